@@ -1,0 +1,2 @@
+// Events are header-only templates; this unit keeps the library target real.
+#include "engine/event/event.hpp"

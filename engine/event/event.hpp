@@ -1,0 +1,289 @@
+#pragma once
+// Multicast events, subscription tokens and weakly bound callbacks.
+//
+// Event<Args...> calls its listeners in subscription order. A dispatch works
+// on a snapshot: listeners added during it are not called by it, and
+// listeners removed during it (by Remove or a token reset) still are. The one
+// exception is safety: a listener whose receiver (component, game object or
+// plain object's Lifetime) is gone by its turn is skipped. Adding the same
+// listener twice calls it twice; Remove takes away the last match. Listeners
+// are equal when they name the same receiver and the same member function.
+//
+// Listeners bound to a receiver end with it whether or not anyone removes
+// them. Anything else subscribes through a Subscription token that removes
+// the listener when it is reset or destroyed. Events and tokens may die in
+// either order.
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "engine/core/lifetime.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world_local.hpp"
+
+namespace engine {
+
+namespace detail {
+
+struct EventCore {
+    virtual ~EventCore() = default;
+    virtual void RemoveById(uint64_t id) = 0;
+};
+
+// Identity of a (receiver, member function) listener.
+struct MethodKey {
+    const std::type_info* type = nullptr;
+    std::array<unsigned char, 16> bytes{};
+
+    template <class M>
+    static MethodKey Of(M method) {
+        static_assert(sizeof(M) <= 16, "member function pointer too large");
+        MethodKey k;
+        k.type = &typeid(M);
+        std::memcpy(k.bytes.data(), &method, sizeof(M));
+        return k;
+    }
+    bool operator==(const MethodKey& o) const { return type && o.type && *type == *o.type && bytes == o.bytes; }
+};
+
+}  // namespace detail
+
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(std::weak_ptr<detail::EventCore> event, uint64_t id) : m_event(std::move(event)), m_id(id) {}
+    // A copied owner starts with no subscription of its own.
+    Subscription(const Subscription&) {}
+    Subscription& operator=(const Subscription& other) {
+        if (this != &other) Reset();
+        return *this;
+    }
+    Subscription(Subscription&& o) noexcept : m_event(std::move(o.m_event)), m_id(o.m_id) { o.m_id = 0; }
+    Subscription& operator=(Subscription&& o) noexcept {
+        if (this != &o) {
+            Reset();
+            m_event = std::move(o.m_event);
+            m_id = o.m_id;
+            o.m_id = 0;
+        }
+        return *this;
+    }
+    ~Subscription() { Reset(); }
+
+    void Reset() {
+        if (m_id != 0) {
+            if (auto e = m_event.lock()) e->RemoveById(m_id);
+        }
+        m_event.reset();
+        m_id = 0;
+    }
+    bool Active() const { return m_id != 0 && !m_event.expired(); }
+
+private:
+    std::weak_ptr<detail::EventCore> m_event;
+    uint64_t m_id = 0;
+};
+
+// Holds many tokens; they all end with the bag.
+class Subscriptions {
+public:
+    void Add(Subscription s) { m_items.push_back(std::move(s)); }
+    Subscriptions& operator+=(Subscription s) {
+        Add(std::move(s));
+        return *this;
+    }
+    void Clear() { m_items.clear(); }
+    size_t Size() const { return m_items.size(); }
+
+private:
+    std::vector<Subscription> m_items;
+};
+
+template <class... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    Event() : m_state(std::make_shared<State>()) {}
+    // A copied owner starts with no listeners.
+    Event(const Event&) : Event() {}
+    Event& operator=(const Event&) { return *this; }
+    ~Event() = default;
+
+    // Listener bound to a receiver's member function; ends with the receiver.
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    void Add(T* receiver, void (C::*method)(Args...)) {
+        Add(Ref<T>(receiver), method);
+    }
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    void Add(const Ref<T>& receiver, void (C::*method)(Args...)) {
+        Insert(Receiver(receiver), detail::MethodKey::Of(method), Bind(receiver, method));
+    }
+    // Removes the last listener with this receiver and method; false if none.
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    bool Remove(T* receiver, void (C::*method)(Args...)) {
+        return Remove(Ref<T>(receiver), method);
+    }
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    bool Remove(const Ref<T>& receiver, void (C::*method)(Args...)) {
+        return m_state->RemoveLast(Receiver(receiver), detail::MethodKey::Of(method));
+    }
+    // A function that lives while `receiver` does (a Ref, an object or a
+    // Lifetime); only a token removes it earlier.
+    void Add(Receiver receiver, Handler fn) { Insert(std::move(receiver), {}, std::move(fn)); }
+
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    [[nodiscard]] Subscription Subscribe(T* receiver, void (C::*method)(Args...)) {
+        Ref<T> ref(receiver);
+        uint64_t id = Insert(Receiver(ref), detail::MethodKey::Of(method), Bind(ref, method));
+        return Subscription(m_state, id);
+    }
+    [[nodiscard]] Subscription Subscribe(Receiver receiver, Handler fn) {
+        uint64_t id = Insert(std::move(receiver), {}, std::move(fn));
+        return Subscription(m_state, id);
+    }
+    // The token is the only bound on the listener's life.
+    [[nodiscard]] Subscription Subscribe(Handler fn) { return Subscribe(Receiver(), std::move(fn)); }
+
+    void Raise(Args... args) const {
+        // Both the state and the snapshot are held locally: a listener may
+        // destroy the object that owns this event.
+        std::shared_ptr<State> state = m_state;
+        std::shared_ptr<const std::vector<Listener>> snapshot = state->list;
+        bool sawDead = false;
+        for (const Listener& l : *snapshot) {
+            if (!l.receiver.IsAlive()) {
+                sawDead = true;
+                continue;
+            }
+            l.fn(args...);
+        }
+        if (sawDead) state->PruneDead();
+    }
+    void operator()(Args... args) const { Raise(args...); }
+
+    // Affects later dispatches only.
+    void Clear() { m_state->list = std::make_shared<const std::vector<Listener>>(); }
+    size_t Count() const {
+        size_t n = 0;
+        for (const Listener& l : *m_state->list) n += l.receiver.IsAlive() ? 1 : 0;
+        return n;
+    }
+    bool Empty() const { return Count() == 0; }
+
+private:
+    struct Listener {
+        uint64_t id;
+        Receiver receiver;
+        detail::MethodKey key;
+        Handler fn;
+    };
+    struct State : detail::EventCore {
+        std::shared_ptr<const std::vector<Listener>> list = std::make_shared<const std::vector<Listener>>();
+        uint64_t nextId = 1;
+
+        // Copy on write, so running dispatches keep their snapshot.
+        template <class F>
+        void Edit(F&& edit) {
+            auto copy = std::make_shared<std::vector<Listener>>(*list);
+            edit(*copy);
+            list = std::move(copy);
+        }
+        void RemoveById(uint64_t id) override {
+            Edit([id](std::vector<Listener>& v) { std::erase_if(v, [id](const Listener& l) { return l.id == id; }); });
+        }
+        bool RemoveLast(const Receiver& r, const detail::MethodKey& key) {
+            const auto& v = *list;
+            for (size_t i = v.size(); i-- > 0;) {
+                if (v[i].key == key && v[i].receiver.SameAs(r)) {
+                    Edit([i](std::vector<Listener>& c) { c.erase(c.begin() + static_cast<std::ptrdiff_t>(i)); });
+                    return true;
+                }
+            }
+            return false;
+        }
+        void PruneDead() {
+            Edit([](std::vector<Listener>& v) { std::erase_if(v, [](const Listener& l) { return !l.receiver.IsAlive(); }); });
+        }
+    };
+
+    template <class T, class C>
+    static Handler Bind(const Ref<T>& receiver, void (C::*method)(Args...)) {
+        return [receiver, method](Args... args) {
+            if (T* p = receiver.Get()) (p->*method)(args...);
+        };
+    }
+
+    uint64_t Insert(Receiver receiver, detail::MethodKey key, Handler fn) {
+        uint64_t id = m_state->nextId++;
+        m_state->Edit([&](std::vector<Listener>& v) { v.push_back({id, std::move(receiver), key, std::move(fn)}); });
+        return id;
+    }
+
+    std::shared_ptr<State> m_state;
+};
+
+// An event declared static on a class. It lives in the world, so a world
+// teardown clears it:  static constinit StaticEvent<int> OnScore;  OnScore->Raise(1);
+template <class... Args>
+using StaticEvent = WorldLocal<Event<Args...>>;
+
+// A one-shot callback stored in a field: bound weakly to its owner, so
+// calling it after the owner is gone does nothing (and logs at debug level).
+template <class... Args>
+class Callback {
+public:
+    using Handler = std::function<void(Args...)>;
+    Callback() = default;
+    Callback(std::nullptr_t) {}
+    Callback(Receiver owner, Handler fn) : m_owner(std::move(owner)), m_fn(std::move(fn)) {}
+    template <class T, class C>
+        requires std::is_base_of_v<C, T>
+    Callback(T* owner, void (C::*method)(Args...)) {
+        Ref<T> ref(owner);
+        m_owner = Receiver(ref);
+        m_fn = [ref, method](Args... args) {
+            if (T* p = ref.Get()) (p->*method)(args...);
+        };
+    }
+    // Unbound: for free functions and statics.
+    static Callback Free(Handler fn) { return Callback(Receiver(), std::move(fn)); }
+
+    explicit operator bool() const { return static_cast<bool>(m_fn); }
+    bool IsSet() const { return static_cast<bool>(m_fn); }
+    bool OwnerAlive() const { return m_fn && m_owner.IsAlive(); }
+    void Reset() {
+        m_fn = nullptr;
+        m_owner = Receiver();
+    }
+
+    // True when the callback ran.
+    bool Invoke(Args... args) const {
+        if (!m_fn) return false;
+        if (!m_owner.IsAlive()) {
+            Log::Debug("callback skipped: its owner is gone");
+            return false;
+        }
+        Handler fn = m_fn;  // the call may replace this callback
+        fn(args...);
+        return true;
+    }
+    bool operator()(Args... args) const { return Invoke(args...); }
+
+private:
+    Receiver m_owner;
+    Handler m_fn;
+};
+
+}  // namespace engine
