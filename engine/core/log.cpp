@@ -56,6 +56,11 @@ void Log::Debug(std::string_view text) {
     if (on) Write(LogLevel::Info, text);
 }
 
+void Log::Trace(std::string_view line) {
+    std::lock_guard<std::mutex> guard(Lock());
+    if (g_traceSink) g_traceSink(g_traceUser, line);
+}
+
 LogCapture::LogCapture() {
     std::lock_guard<std::mutex> guard(Lock());
     g_capture = this;

@@ -28,6 +28,9 @@ public:
 
     // Lines written while debug logging is on (tests, --trace); silent otherwise.
     static void Debug(std::string_view text);
+
+    // A notable event for the trace only ("scene Main"); not a log line.
+    static void Trace(std::string_view line);
 };
 
 // Where log lines go besides stderr. One capture at a time (the world's).
