@@ -19,3 +19,15 @@ function(engine_test)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${T_LABELS}")
 endfunction()
+
+# platform_module(NAME <name> SOURCES ... DEPS ...)
+# One static library per platform service: platform_<name>, alias platform::<name>.
+function(platform_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(platform_${M_NAME} STATIC ${M_SOURCES})
+  add_library(platform::${M_NAME} ALIAS platform_${M_NAME})
+  target_include_directories(platform_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(M_DEPS)
+    target_link_libraries(platform_${M_NAME} PUBLIC ${M_DEPS})
+  endif()
+endfunction()
