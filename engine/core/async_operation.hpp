@@ -5,18 +5,29 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
 
 class AsyncOperation {
 public:
+    // Done also when it failed; check Failed() for that.
     bool IsDone() const { return m_done; }
+    bool Failed() const { return m_failed; }
+    const std::string& Error() const { return m_error; }
     float Progress() const { return m_progress; }
 
     // Producer side.
     void SetProgress(float progress) {
         if (!m_done) m_progress = progress < 0.0f ? 0.0f : (progress > 1.0f ? 1.0f : progress);
+    }
+    // Ends it as failed, so nobody waits for it forever.
+    void Fail(std::string error) {
+        if (m_done) return;
+        m_failed = true;
+        m_error = std::move(error);
+        Complete();
     }
     void Complete() {
         if (m_done) return;
@@ -37,6 +48,8 @@ public:
 
 private:
     bool m_done = false;
+    bool m_failed = false;
+    std::string m_error;
     float m_progress = 0.0f;
     std::vector<std::function<void()>> m_onDone;
 };

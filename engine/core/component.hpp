@@ -8,6 +8,7 @@
 // OnDestroy (only if Awake ran) when it is destroyed.
 
 #include <memory>
+#include <type_traits>
 #include <string>
 
 #include "engine/core/object.hpp"
@@ -85,19 +86,29 @@ public:
     virtual ~ReferenceVisitor() = default;
     template <class T>
     void operator()(Ref<T>& ref) {
-        Object* target = ref.Get() ? ResolveObject(ref) : nullptr;
+        T* current = ref.Get();
+        if (!current) return;
+        Object* target = AsObject(current);
         if (!target) return;
         Object* mapped = Remap(target);
-        if (mapped != target) ref = Ref<T>(dynamic_cast<T*>(mapped));
+        if (mapped == target) return;
+        // The owner-and-pointer form also serves interfaces that are not objects.
+        T* typed = mapped ? dynamic_cast<T*>(mapped) : nullptr;
+        ref = typed ? Ref<T>(mapped, typed) : Ref<T>();
     }
 
 protected:
+    // The copy of `target`, or `target` itself when it lies outside the copied tree.
     virtual Object* Remap(Object* target) = 0;
 
 private:
     template <class T>
-    static Object* ResolveObject(const Ref<T>& ref) {
-        return dynamic_cast<Object*>(ref.Get());
+    static Object* AsObject(T* p) {
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return p;
+        } else {
+            return dynamic_cast<Object*>(p);
+        }
     }
 };
 

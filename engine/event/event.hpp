@@ -93,6 +93,16 @@ private:
 // Holds many tokens; they all end with the bag.
 class Subscriptions {
 public:
+    Subscriptions() = default;
+    // A copied owner starts with none.
+    Subscriptions(const Subscriptions&) {}
+    Subscriptions& operator=(const Subscriptions& other) {
+        if (this != &other) Clear();
+        return *this;
+    }
+    Subscriptions(Subscriptions&&) noexcept = default;
+    Subscriptions& operator=(Subscriptions&&) noexcept = default;
+
     void Add(Subscription s) { m_items.push_back(std::move(s)); }
     Subscriptions& operator+=(Subscription s) {
         Add(std::move(s));
@@ -284,6 +294,25 @@ public:
 private:
     Receiver m_owner;
     Handler m_fn;
+};
+
+// A callback kept in a component's field. Unlike a plain Callback (a value
+// that may be passed around), a copied component starts with an empty one,
+// so a copy never calls back into the original's owner.
+template <class... Args>
+class CallbackField : public Callback<Args...> {
+public:
+    CallbackField() = default;
+    CallbackField(Callback<Args...> cb) : Callback<Args...>(std::move(cb)) {}
+    CallbackField(const CallbackField&) : Callback<Args...>() {}
+    CallbackField& operator=(const CallbackField& other) {
+        if (this != &other) this->Reset();
+        return *this;
+    }
+    CallbackField& operator=(Callback<Args...> cb) {
+        Callback<Args...>::operator=(std::move(cb));
+        return *this;
+    }
 };
 
 }  // namespace engine

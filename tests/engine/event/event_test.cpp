@@ -233,6 +233,27 @@ TEST_F(EventTest, CallbackToADeadComponentDoesNothing) {
     EXPECT_FALSE(Callback<int>{}.Invoke(1));
 }
 
+TEST_F(EventTest, ACopiedOwnerStartsWithNoCallbackOrSubscriptions) {
+    struct Holder {
+        engine::CallbackField<int> onDone;
+        engine::Subscriptions subscriptions;
+    };
+    Event<int> ev;
+    auto* a = Make("a");
+    Holder original;
+    original.onDone = Callback<int>(a, &Listener::OnValue);
+    original.subscriptions += ev.Subscribe([](int) {});
+    Holder copy = original;
+    EXPECT_FALSE(copy.onDone.IsSet());
+    EXPECT_EQ(copy.subscriptions.Size(), 0u);
+    EXPECT_TRUE(original.onDone.Invoke(1));
+    EXPECT_EQ(ev.Count(), 1u);
+    // A plain Callback is a value and keeps its target when passed along.
+    Callback<int> passed = original.onDone;
+    EXPECT_TRUE(passed.Invoke(2));
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2"}));
+}
+
 engine::StaticEvent<int> s_onScore;
 
 TEST_F(EventTest, StaticEventIsClearedWithTheWorld) {
