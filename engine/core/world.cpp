@@ -554,19 +554,24 @@ void World::DestroySceneSlot(int handle) {
     }
 }
 
-void World::MoveToKeptScene(GameObject* object) {
+void World::MoveToSceneSlot(GameObject* object, int handle) {
     if (!object) return;
     Transform* t = &object->transform();
     if (t->m_parent) {
-        Log::Warning("only root objects can be kept across scene loads: " + object->Name());
+        Log::Warning("only root objects can move to another scene: " + object->Name());
         return;
     }
-    if (object->m_scene == kKeptScene) return;
+    SceneSlot* target = FindScene(handle);
+    if (!target) {
+        Log::Error("no scene slot " + std::to_string(handle) + " to move '" + object->Name() + "' to");
+        return;
+    }
+    if (object->m_scene == handle) return;
     RemoveFromParentList(t);
     std::vector<Ref<GameObject>> tree;
     CollectTree(object, tree);
-    for (auto& r : tree) r->m_scene = kKeptScene;
-    FindScene(kKeptScene)->roots.push_back(object);
+    for (auto& r : tree) r->m_scene = handle;
+    FindScene(handle)->roots.push_back(object);
 }
 
 // ---- Destruction ------------------------------------------------------------

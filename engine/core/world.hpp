@@ -136,7 +136,9 @@ public:
     const std::string& SceneSlotName(int handle) const;
     std::vector<int> SceneSlots() const;  // in creation order, kept slot excluded
     const std::vector<GameObject*>& RootsOf(int handle) const;
-    void MoveToKeptScene(GameObject* object);
+    void MoveToKeptScene(GameObject* object) { MoveToSceneSlot(object, kKeptScene); }
+    // Moves a root object (and everything below it) to another slot.
+    void MoveToSceneSlot(GameObject* object, int handle);
 
     // ---- Registries -------------------------------------------------------
     // Engine module state, destroyed last (in reverse creation order).
