@@ -1,0 +1,389 @@
+#include "engine/resource/resources.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/transform.hpp"
+#include "engine/resource/model_placeholder.hpp"
+#include "engine/scene/instantiate.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "tests/support/world_fixture.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::GameObject;
+using engine::LogLevel;
+using engine::Ref;
+using engine::Resources;
+
+struct Counters {
+    int awakes = 0;
+    int updates = 0;
+};
+
+// Counts its wake-ups, so a template that wakes (or a copy that does not) shows.
+class Waker final : public engine::Cloneable<Waker> {
+public:
+    explicit Waker(Counters* counters) : m_counters(counters) {}
+    Waker(const Waker&) = default;
+    void VisitReferences(engine::ReferenceVisitor&) override {}
+
+protected:
+    void Awake() override { ++m_counters->awakes; }
+    void Update() override { ++m_counters->updates; }
+
+private:
+    Counters* m_counters;
+};
+
+// A folder of its own per test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_path = fs::temp_directory_path() /
+                 ("engine_resource_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    const fs::path& Path() const { return m_path; }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        fs::create_directories((m_path / relative).parent_path());
+        std::ofstream(m_path / relative, std::ios::binary) << bytes;
+    }
+
+private:
+    fs::path m_path;
+};
+
+class ResourcesTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        Resources::SetContentRoot(TEST_DATA_DIR);
+        ASSERT_TRUE(LogLines().empty()) << "the test manifest loads cleanly";
+    }
+
+    // A template with a child and a counting behaviour on both.
+    void RegisterDoor(int* builds = nullptr) {
+        Resources::RegisterTemplate("Prefab/door", [this, builds](GameObject& root) {
+            if (builds) ++*builds;
+            root.AddComponent<Waker>(&counters);
+            GameObject* hinge = GameObject::Create("hinge", &root.transform());
+            hinge->AddComponent<Waker>(&counters);
+        });
+    }
+
+    Counters counters;
+};
+
+TEST_F(ResourcesTest, LoadsEachKindByExtensionlessPath) {
+    auto table = Resources::LoadText("GameData/table");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->name, "table");
+    EXPECT_EQ(table->text, "{\"rows\": [[1, \"caf\xc3\xa9\"], [2, \"b\"]]}\n");
+    EXPECT_EQ(std::string(table->bytes.begin(), table->bytes.end()), table->text);
+
+    auto sprite = Resources::LoadSprite("Sprite/ItemIcon/hat (1)");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->name, "hat (1)");
+    EXPECT_EQ(sprite->width, 64);
+    EXPECT_EQ(sprite->height, 32);
+    EXPECT_EQ(sprite->pivot, engine::Vector2(0.5f, 0.0f));
+    EXPECT_EQ(sprite->pixelsPerUnit, 50.0f);
+
+    auto clip = Resources::LoadClip("Sound/Bgm/main");
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name, "main");
+    EXPECT_EQ(clip->length, 92.5f);
+    EXPECT_TRUE(clip->loop);
+    EXPECT_FALSE(Resources::LoadClip("Sound/Se/tap")->loop);
+
+    RegisterDoor();
+    GameObject* door = Resources::LoadTemplate("Prefab/door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(door->Name(), "door");
+    ASSERT_EQ(door->transform().ChildCount(), 1u);
+
+    GameObject* walker = Resources::LoadTemplate("Model/Npc/walker");
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(walker->Name(), "walker");
+    auto* shape = walker->GetComponent<engine::ModelPlaceholder>();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Shape(), engine::ModelShape::Capsule);
+    EXPECT_EQ(shape->Size(), engine::Vector3(1.0f, 2.0f, 0.5f));
+    EXPECT_EQ(shape->ShapeColor().ToColor32(), engine::Color32(255, 128, 0, 255));
+
+    // Loaded once, then the same asset every time.
+    EXPECT_EQ(Resources::LoadText("GameData/table"), table);
+    EXPECT_EQ(Resources::LoadSprite("Sprite/ItemIcon/hat (1)"), sprite);
+    EXPECT_EQ(Resources::LoadTemplate("Prefab/door"), door);
+    for (const char* path : {"GameData/table", "Sprite/plain", "Sound/Se/tap", "Model/Npc/walker", "Prefab/door"}) {
+        EXPECT_TRUE(Resources::Exists(path)) << path;
+    }
+    EXPECT_TRUE(LogLines().empty());
+}
+
+TEST_F(ResourcesTest, TextIsUtf8WithoutByteOrderMarkWhileBytesStayAsStored) {
+    auto info = Resources::LoadText("buildinfo");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->text, "1.0.7 build 42\n");
+    ASSERT_EQ(info->bytes.size(), info->text.size() + 3);
+    EXPECT_EQ(info->bytes[0], 0xEF);
+
+    TempDir dir;
+    dir.Write("manifest.json", R"({"resources": {"odd": {"kind": "text", "file": "odd.bin"}}})");
+    const std::string raw = "ok \xff\xc3 \xc0\xaf \xed\xa0\x80 \xe2\x82\xac";
+    dir.Write("odd.bin", raw);
+    Resources::SetContentRoot(dir.Path());
+    auto odd = Resources::LoadText("odd");
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(std::string(odd->bytes.begin(), odd->bytes.end()), raw);
+    // Each stray byte became U+FFFD; the euro sign is kept.
+    const std::string r = "\xEF\xBF\xBD";
+    EXPECT_EQ(odd->text, "ok " + r + r + " " + r + r + " " + r + r + r + " \xe2\x82\xac");
+    EXPECT_TRUE(LogContains(LogLevel::Warning, "not UTF-8"));
+}
+
+// A missing resource is the caller's to report; a listed file that is not
+// there is broken content and is reported here.
+TEST_F(ResourcesTest, MissingResourcesGiveNone) {
+    EXPECT_FALSE(Resources::LoadText("GameData/none"));
+    EXPECT_FALSE(Resources::LoadSprite("Sprite/none"));
+    EXPECT_FALSE(Resources::LoadClip("Sound/none"));
+    EXPECT_EQ(Resources::LoadTemplate("Prefab/none"), nullptr);
+    EXPECT_FALSE(Resources::Exists("GameData/none"));
+    // Asked for as the wrong kind.
+    EXPECT_FALSE(Resources::LoadSprite("GameData/table"));
+    EXPECT_FALSE(Resources::LoadText("Sprite/plain"));
+    EXPECT_FALSE(Resources::LoadClip("Model/Npc/walker"));
+    EXPECT_EQ(Resources::LoadTemplate("Sound/Se/tap"), nullptr);
+    EXPECT_TRUE(LogLines().empty());
+
+    EXPECT_FALSE(Resources::LoadText("Text/missing_file"));
+    EXPECT_TRUE(LogContains(LogLevel::Error, "not_there.txt"));
+}
+
+TEST_F(ResourcesTest, UnsafePathsAreRefusedWithALogLine) {
+    const char* paths[] = {"../data/manifest", "/etc/passwd", "GameData//table", "GameData\\table", "GameData/./table",
+                           "Game%Data"};
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        struct Use {
+            const char* name;
+            bool (*found)(const char*);
+        };
+        const Use uses[] = {
+            {"text", [](const char* p) { return Resources::LoadText(p) != nullptr; }},
+            {"sprite", [](const char* p) { return Resources::LoadSprite(p) != nullptr; }},
+            {"clip", [](const char* p) { return Resources::LoadClip(p) != nullptr; }},
+            {"template", [](const char* p) { return Resources::LoadTemplate(p) != nullptr; }},
+            {"exists", [](const char* p) { return Resources::Exists(p); }},
+            {"async", [](const char* p) {
+                 auto request = Resources::LoadAsync(p);
+                 return !request->IsDone() || request->AsText() || request->AsTemplate();
+             }},
+        };
+        for (const Use& use : uses) {
+            SCOPED_TRACE(use.name);
+            world().Capture()->Clear();
+            EXPECT_FALSE(use.found(path));
+            EXPECT_TRUE(LogContains(LogLevel::Error, "resource path refused"));
+        }
+    }
+    world().Capture()->Clear();
+    Resources::RegisterTemplate("../evil", [](GameObject&) {});
+    EXPECT_TRUE(LogContains(LogLevel::Error, "resource path refused"));
+    EXPECT_FALSE(Resources::Exists("evil"));
+}
+
+TEST_F(ResourcesTest, MissingOrBrokenManifestLeavesAnEmptyCatalogue) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* manifest;  // null: no file at all
+    };
+    const Case cases[] = {{"missing", nullptr}, {"not json", "{\"resources\": "}, {"wrong shape", "[]"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Resources::SetContentRoot(TEST_DATA_DIR);
+        ASSERT_TRUE(Resources::Exists("buildinfo"));
+        world().Capture()->Clear();
+        fs::remove(dir.Path() / "manifest.json");
+        if (c.manifest) dir.Write("manifest.json", c.manifest);
+        Resources::SetContentRoot(dir.Path());
+        EXPECT_TRUE(LogContains(LogLevel::Error, "manifest"));
+        EXPECT_FALSE(Resources::Exists("buildinfo"));
+        EXPECT_FALSE(Resources::LoadText("buildinfo"));
+    }
+}
+
+TEST_F(ResourcesTest, TemplateIsBuiltOnceAndNeverWakesOrEntersAScene) {
+    int builds = 0;
+    RegisterDoor(&builds);
+    GameObject* door = Resources::LoadTemplate("Prefab/door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(Resources::LoadTemplate("Prefab/door"), door);
+    EXPECT_EQ(builds, 1);
+    EXPECT_TRUE(door->ActiveSelf()) << "so copies come out active";
+    EXPECT_FALSE(door->ActiveInHierarchy());
+    EXPECT_NE(door->SceneHandle(), world().ActiveSceneSlot());
+    EXPECT_NE(door->SceneHandle(), engine::World::kKeptScene);
+
+    Ref<GameObject> kept(door);
+    GameObject* copy = engine::Instantiate(*door);
+    ASSERT_NE(copy, nullptr);
+    Ref<GameObject> copyRef(copy);
+    EXPECT_EQ(copy->SceneHandle(), world().ActiveSceneSlot());
+    EXPECT_TRUE(copy->ActiveInHierarchy());
+    EXPECT_EQ(counters.awakes, 2) << "only the copy's two behaviours wake";
+    Step(2);
+    EXPECT_EQ(counters.updates, 4);
+
+    engine::SceneManager::Register("Next", [] {});
+    engine::SceneManager::LoadScene("Next");
+    Step();
+    EXPECT_FALSE(copyRef) << "the copy belonged to the old scene";
+    ASSERT_TRUE(kept) << "a scene load never reaches the template";
+    EXPECT_EQ(Resources::LoadTemplate("Prefab/door"), kept.Get());
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(counters.awakes, 2);
+}
+
+// How templates are authored: the code gives the structure, the tunable
+// numbers come from a content file, so a change there needs no rebuild.
+TEST_F(ResourcesTest, BuilderTakesItsNumbersFromAContentFile) {
+    Resources::RegisterTemplate("Prefab/door", [](GameObject& root) {
+        auto layout = Resources::LoadText("Layout/door");
+        ASSERT_TRUE(layout);
+        const auto numbers = nlohmann::json::parse(layout->text);
+        const auto& h = numbers.at("hinge");
+        GameObject* hinge = GameObject::Create("hinge", &root.transform());
+        hinge->transform().SetLocalPosition(engine::Vector3(h[0].get<float>(), h[1].get<float>(), h[2].get<float>()));
+        const float width = numbers.at("width").get<float>();
+        root.transform().SetLocalScale(engine::Vector3(width, 1.0f, 1.0f));
+    });
+    GameObject* copy = engine::Instantiate(*Resources::LoadTemplate("Prefab/door"));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->transform().LocalScale(), engine::Vector3(1.25f, 1.0f, 1.0f));
+    ASSERT_EQ(copy->transform().ChildCount(), 1u);
+    EXPECT_EQ(copy->transform().GetChild(0)->LocalPosition(), engine::Vector3(0.5f, 0.0f, -0.25f));
+}
+
+TEST_F(ResourcesTest, TemplateIsRebuiltWhenDestroyedOrReregistered) {
+    int builds = 0;
+    RegisterDoor(&builds);
+    Ref<GameObject> first(Resources::LoadTemplate("Prefab/door"));
+    engine::DestroyImmediate(first.Get());
+    Ref<GameObject> second(Resources::LoadTemplate("Prefab/door"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(builds, 2);
+
+    Resources::RegisterTemplate("Prefab/door", [](GameObject& root) { root.SetName("other"); });
+    EXPECT_FALSE(second) << "the old template goes with its builder";
+    GameObject* third = Resources::LoadTemplate("Prefab/door");
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->Name(), "other");
+}
+
+TEST_F(ResourcesTest, FailingBuilderGivesNoneAndLeavesNothingBehind) {
+    Resources::RegisterTemplate("Prefab/throws", [](GameObject& root) {
+        GameObject::Create("part", &root.transform());
+        throw std::runtime_error("bad number in layout");
+    });
+    Resources::RegisterTemplate("Prefab/self", [](GameObject&) { Resources::LoadTemplate("Prefab/self"); });
+    Resources::RegisterTemplate("Prefab/suicide", [](GameObject& root) { engine::DestroyImmediate(&root); });
+    Resources::LoadTemplate("Model/Npc/walker");  // makes the holder, so counts compare
+    const size_t live = world().LiveObjectCount();
+
+    EXPECT_EQ(Resources::LoadTemplate("Prefab/throws"), nullptr);
+    EXPECT_TRUE(LogContains(LogLevel::Error, "bad number in layout"));
+    EXPECT_EQ(Resources::LoadTemplate("Prefab/suicide"), nullptr);
+    EXPECT_TRUE(LogContains(LogLevel::Error, "destroyed the root"));
+    EXPECT_EQ(world().LiveObjectCount(), live);
+
+    GameObject* self = Resources::LoadTemplate("Prefab/self");
+    EXPECT_TRUE(LogContains(LogLevel::Error, "uses itself"));
+    EXPECT_NE(self, nullptr) << "the outer build still completes";
+}
+
+TEST_F(ResourcesTest, ModelTemplateCopiesCarryThePlaceholder) {
+    GameObject* walker = Resources::LoadTemplate("Model/Npc/walker");
+    ASSERT_NE(walker, nullptr);
+    GameObject* copy = engine::Instantiate(*walker);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->Name(), "walker(Clone)");
+    auto* shape = copy->GetComponent<engine::ModelPlaceholder>();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Shape(), engine::ModelShape::Capsule);
+    EXPECT_FALSE(LogContains(LogLevel::Error, "copy"));
+}
+
+TEST_F(ResourcesTest, AsyncLoadCompletesAfterTheConfiguredFrames) {
+    RegisterDoor();
+    EXPECT_EQ(Resources::AsyncFrames(), 2);
+    auto text = Resources::LoadAsync("GameData/table");
+    auto sprite = Resources::LoadAsync("Sprite/plain");
+    auto clip = Resources::LoadAsync("Sound/Se/tap");
+    auto door = Resources::LoadAsync("Prefab/door");
+    auto missing = Resources::LoadAsync("GameData/none");
+    const engine::ResourceRequestPtr all[] = {text, sprite, clip, door, missing};
+    for (const auto& r : all) {
+        EXPECT_FALSE(r->IsDone());
+        EXPECT_EQ(r->Progress(), 0.0f);
+        EXPECT_FALSE(r->AsText());
+    }
+    Step();
+    for (const auto& r : all) {
+        EXPECT_FALSE(r->IsDone()) << r->Path();
+        EXPECT_EQ(r->Progress(), 0.5f);
+    }
+    Step();
+    for (const auto& r : all) EXPECT_TRUE(r->IsDone()) << r->Path();
+    EXPECT_EQ(text->AsText(), Resources::LoadText("GameData/table"));
+    EXPECT_EQ(sprite->AsSprite(), Resources::LoadSprite("Sprite/plain"));
+    EXPECT_EQ(clip->AsClip(), Resources::LoadClip("Sound/Se/tap"));
+    EXPECT_EQ(door->AsTemplate(), Resources::LoadTemplate("Prefab/door"));
+    EXPECT_FALSE(missing->AsText());
+    EXPECT_EQ(missing->AsTemplate(), nullptr);
+    EXPECT_FALSE(text->AsSprite());
+}
+
+TEST_F(ResourcesTest, AsyncFramesAreConfigurable) {
+    Resources::SetAsyncFrames(0);
+    auto now = Resources::LoadAsync("buildinfo");
+    EXPECT_TRUE(now->IsDone());
+    EXPECT_TRUE(now->AsText());
+
+    Resources::SetAsyncFrames(-1);
+    EXPECT_TRUE(LogContains(LogLevel::Error, "cannot take -1 frames"));
+    Resources::SetAsyncFrames(4);
+    auto later = Resources::LoadAsync("buildinfo");
+    int frames = 0;
+    bool reported = false;
+    later->OnDone([&] { reported = true; });
+    while (!later->IsDone() && frames < 10) {
+        Step();
+        ++frames;
+        if (!later->IsDone()) {
+            EXPECT_EQ(later->Progress(), frames / 4.0f);
+        }
+    }
+    EXPECT_EQ(frames, 4);
+    EXPECT_TRUE(reported);
+    EXPECT_TRUE(later->AsText());
+}
+
+}  // namespace
