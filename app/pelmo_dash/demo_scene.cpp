@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "engine/event/event.hpp"
 #include "engine/random/random.hpp"
+#include "engine/scene/scene_manager.hpp"
 
 namespace app {
 namespace {
@@ -64,32 +65,80 @@ private:
     int m_goneCount = 0;
 };
 
-// Freezes the game clock for a second now and then, as a pause would.
+// Freezes the game clock for half a second, as a pause would.
 class Pauser : public engine::Behaviour {
 protected:
     void Update() override {
-        int64_t f = Time::FrameCount();
-        if (f % 150 == 90) {
+        m_elapsed += Time::UnscaledDeltaTime();
+        if (m_step == 0 && m_elapsed >= 0.5f) {
+            m_step = 1;
             Time::SetTimeScale(0.0f);
             engine::Log::Info("time scale 0");
-        } else if (f % 150 == 120) {
+        } else if (m_step == 1 && m_elapsed >= 1.0f) {
+            m_step = 2;
             Time::SetTimeScale(1.0f);
             engine::Log::Info("time scale 1");
         }
     }
+    void OnDestroy() override { Time::SetTimeScale(1.0f); }
+
+private:
+    float m_elapsed = 0.0f;
+    int m_step = 0;
 };
 
-}  // namespace
+// Loads the other scene after a few seconds of game time.
+class SceneSwitcher : public engine::Behaviour {
+public:
+    std::string next;
+    float after = 2.0f;
 
-void BuildDemoScene() {
+protected:
+    void Update() override {
+        m_elapsed += Time::DeltaTime();
+        if (m_elapsed < after || m_requested) return;
+        m_requested = true;
+        engine::SceneManager::LoadScene(next);
+    }
+
+private:
+    float m_elapsed = 0.0f;
+    bool m_requested = false;
+};
+
+GameObject* BuildSpinners(int count) {
     auto* root = GameObject::Create("Demo");
-    root->AddComponent<Pauser>();
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto* spinner = GameObject::Create("Spinner " + std::to_string(i), &root->transform());
         spinner->transform().SetLocalPosition(engine::Vector3(static_cast<float>(i) * 2.0f, 0, 0));
         spinner->AddComponent<Spinner>()->degreesPerSecond = 45.0f * static_cast<float>(i + 1);
     }
+    return root;
+}
+
+void BuildMeadow() {
+    GameObject* root = BuildSpinners(3);
     GameObject::Create("Spawner", &root->transform())->AddComponent<Spawner>();
+    auto* switcher = root->AddComponent<SceneSwitcher>();
+    switcher->next = "Tunnel";
+    switcher->after = 2.0f;
+}
+
+void BuildTunnel() {
+    GameObject* root = BuildSpinners(2);
+    root->AddComponent<Pauser>();
+    auto* switcher = root->AddComponent<SceneSwitcher>();
+    switcher->next = "Meadow";
+    switcher->after = 1.5f;
+}
+
+}  // namespace
+
+void BuildDemoScenes() {
+    engine::SceneManager::Register("Meadow", &BuildMeadow);
+    engine::SceneManager::Register("Tunnel", &BuildTunnel);
+    engine::SceneManager::SetBuildList({"Meadow", "Tunnel"});
+    engine::SceneManager::LoadScene("Meadow");
 }
 
 }  // namespace app

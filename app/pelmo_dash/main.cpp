@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         config.seed = options->seed;
         config.captureLog = false;
         engine::World world(config);
-        app::BuildDemoScene();
+        app::BuildDemoScenes();
         for (int i = 0; i < options->frames && !world.QuitRequested(); ++i) {
             world.Step();
             if (options->trace && world.FrameCount() % 30 == 0) {

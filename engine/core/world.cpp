@@ -57,6 +57,7 @@ const char* FramePhaseName(FramePhase phase) {
         case FramePhase::Animators: return "animators";
         case FramePhase::Render: return "render";
         case FramePhase::EndOfFrame: return "end-of-frame";
+        case FramePhase::Reclaim: return "reclaim";
         case FramePhase::Count: break;
     }
     return "?";
@@ -234,6 +235,7 @@ void World::Frame(double unscaledDelta) {
     RunHooks(FramePhase::EndOfFrame);                              // (12)
     ProcessDestroys();                                             // (13)
     m_dispatcher->Drain();                                         // (14)
+    RunHooks(FramePhase::Reclaim);                                 // (15)
 
     CompactFrameList();
     m_graveyardComponents.clear();

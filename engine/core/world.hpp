@@ -38,8 +38,21 @@ struct WorldConfig {
 //   advance clocks, Input, SceneSwitch, start hooks,
 //   fixed steps (each: FixedUpdate hooks then AfterFixedStep),
 //   Update hooks, DelayedCalls, Routines, Animators, LateUpdate hooks,
-//   Render, EndOfFrame, deferred destruction, dispatcher drain.
-enum class FramePhase { Input, SceneSwitch, AfterFixedStep, DelayedCalls, Routines, Animators, Render, EndOfFrame, Count };
+//   Render, EndOfFrame, deferred destruction, dispatcher drain, Reclaim.
+// Reclaim runs last, while the memory of objects destroyed in the frame is
+// still there: the place to drop anything that refers to them.
+enum class FramePhase {
+    Input,
+    SceneSwitch,
+    AfterFixedStep,
+    DelayedCalls,
+    Routines,
+    Animators,
+    Render,
+    EndOfFrame,
+    Reclaim,
+    Count
+};
 
 const char* FramePhaseName(FramePhase phase);
 

@@ -93,6 +93,7 @@ TEST_F(TimeTest, PhasesRunInTheirFixedOrder) {
     world().AddPhaseHook(FramePhase::Animators, note("animators"));
     world().AddPhaseHook(FramePhase::Render, note("render"));
     world().AddPhaseHook(FramePhase::EndOfFrame, note("end-of-frame"));
+    world().AddPhaseHook(FramePhase::Reclaim, note("reclaim"));
     auto* go = GameObject::Create("probe");
     auto* probe = go->AddComponent<testing_support::Probe>(&journal, "p");
     probe->recordFixed = true;
@@ -108,7 +109,7 @@ TEST_F(TimeTest, PhasesRunInTheirFixedOrder) {
     world().Frame(0.04);  // two fixed steps
     EXPECT_EQ(journal, (testing_support::Journal{"input", "scene-switch", "p:start@1", "p:fixed@1", "after-fixed", "p:fixed@1",
                                                   "after-fixed", "p:update@1", "delayed-calls", "routines", "animators", "p:late@1",
-                                                  "render", "end-of-frame", "task: victim gone"}));
+                                                  "render", "end-of-frame", "task: victim gone", "reclaim"}));
     engine::DestroyImmediate(go);  // the journal is local
 }
 
