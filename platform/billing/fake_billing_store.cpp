@@ -1,0 +1,214 @@
+#include "platform/billing/fake_billing_store.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.hpp"
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::ordered_json;
+constexpr int kVersion = 1;
+
+const char* StateText(PurchaseState state) { return PurchaseStateName(state); }
+
+bool StateFromText(const std::string& text, PurchaseState* state) {
+    for (PurchaseState s : {PurchaseState::Unspecified, PurchaseState::Purchased, PurchaseState::Pending}) {
+        if (text == PurchaseStateName(s)) {
+            *state = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TextField(const Json& object, const char* key, std::string* out) {
+    auto it = object.find(key);
+    if (it == object.end() || !it->is_string()) return false;
+    *out = it->get<std::string>();
+    return true;
+}
+
+bool PathTaken(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const std::string& suffix) {
+    std::filesystem::path out = path;
+    out += suffix;
+    return out;
+}
+
+}  // namespace
+
+std::string BillingStoreToJson(const FakeBillingStore::Contents& contents) {
+    Json purchases = Json::array();
+    for (const Purchase& p : contents.purchases) {
+        purchases.push_back(Json{{"orderId", p.orderId},
+                                 {"sku", p.sku},
+                                 {"state", StateText(p.state)},
+                                 {"purchaseTimeMs", p.purchaseTimeMs},
+                                 {"token", p.token},
+                                 {"signature", p.signature},
+                                 {"receipt", p.receipt}});
+    }
+    Json root{{"version", kVersion}, {"nextSequence", contents.nextSequence}, {"purchases", std::move(purchases)}};
+    return root.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
+}
+
+bool BillingStoreFromJson(std::string_view text, FakeBillingStore::Contents* contents, std::string* why) {
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        // The library's own text quotes what it read, which may be a token.
+        *why = "not valid JSON (near byte " + std::to_string(e.byte) + ")";
+        return false;
+    } catch (const std::exception&) {
+        *why = "not valid JSON";
+        return false;
+    }
+    if (!root.is_object()) {
+        *why = "not a JSON object";
+        return false;
+    }
+    auto version = root.find("version");
+    if (version == root.end() || !version->is_number_integer() || version->get<int64_t>() != kVersion) {
+        *why = "no version " + std::to_string(kVersion);
+        return false;
+    }
+    FakeBillingStore::Contents read;
+    auto next = root.find("nextSequence");
+    if (next == root.end() || !next->is_number_unsigned() || next->get<uint64_t>() == 0) {
+        *why = "no valid nextSequence";
+        return false;
+    }
+    read.nextSequence = next->get<uint64_t>();
+    auto list = root.find("purchases");
+    if (list == root.end() || !list->is_array()) {
+        *why = "no purchases list";
+        return false;
+    }
+    for (size_t i = 0; i < list->size(); ++i) {
+        const Json& entry = (*list)[i];
+        Purchase p;
+        std::string state;
+        auto time = entry.is_object() ? entry.find("purchaseTimeMs") : entry.end();
+        bool ok = entry.is_object() && TextField(entry, "orderId", &p.orderId) && TextField(entry, "sku", &p.sku) &&
+                  TextField(entry, "state", &state) && StateFromText(state, &p.state) && time != entry.end() &&
+                  time->is_number_integer() && TextField(entry, "token", &p.token) &&
+                  TextField(entry, "signature", &p.signature) && TextField(entry, "receipt", &p.receipt);
+        if (!ok) {
+            *why = "purchase " + std::to_string(i) + " is incomplete or badly typed";
+            return false;
+        }
+        p.purchaseTimeMs = time->get<int64_t>();
+        read.purchases.push_back(std::move(p));
+    }
+    *contents = std::move(read);
+    return true;
+}
+
+FakeBillingStore::FakeBillingStore(std::filesystem::path directory) : m_file(std::move(directory) / "billing_store.json") {
+    Load();
+}
+
+void FakeBillingStore::Load() {
+    std::error_code ec;
+    auto status = std::filesystem::status(m_file, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return;
+    std::ifstream in(m_file, std::ios::binary);
+    std::string text;
+    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (ec || !in || in.bad()) {
+        m_writable = false;
+        engine::Log::Error("billing store: cannot read " + m_file.string() +
+                           "; it will not be written, so nothing in it is lost");
+        return;
+    }
+    std::string why;
+    if (!BillingStoreFromJson(text, &m_contents, &why)) SetAside(why);
+}
+
+void FakeBillingStore::SetAside(const std::string& reason) {
+    m_contents = Contents();
+    std::filesystem::path aside = WithSuffix(m_file, ".bad");
+    for (int n = 1; PathTaken(aside) && n < 100; ++n) aside = WithSuffix(m_file, ".bad." + std::to_string(n));
+    if (!PathTaken(aside) && ::rename(m_file.c_str(), aside.c_str()) == 0) {
+        engine::Log::Error("billing store: " + m_file.string() + " is broken (" + reason + "); kept as " +
+                           aside.string() + ", starting empty");
+        return;
+    }
+    m_writable = false;
+    engine::Log::Error("billing store: " + m_file.string() + " is broken (" + reason +
+                       ") and cannot be kept aside; it will not be written");
+}
+
+bool FakeBillingStore::Replace(Contents contents) {
+    std::string why;
+    if (!m_writable) {
+        why = "it was broken or unreadable at start";
+    } else if (Write(contents, &why)) {
+        m_contents = std::move(contents);
+        return true;
+    }
+    engine::Log::Error("billing store: cannot write " + m_file.string() + ": " + why);
+    return false;
+}
+
+bool FakeBillingStore::Write(const Contents& contents, std::string* why) {
+    std::error_code ec;
+    std::filesystem::create_directories(m_file.parent_path(), ec);
+    if (ec) {
+        *why = "creating the folder: " + ec.message();
+        return false;
+    }
+    const std::string text = BillingStoreToJson(contents);
+    const std::filesystem::path temp = WithSuffix(m_file, ".tmp");
+    auto fail = [&](const char* step, int error) {
+        *why = std::string(step) + ": " + std::strerror(error);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("creating the temporary file", errno);
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            return fail("writing", error);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return fail("syncing", error);
+    }
+    if (::close(fd) != 0) return fail("closing", errno);
+    if (m_writeHook) m_writeHook();
+    if (::rename(temp.c_str(), m_file.c_str()) != 0) return fail("replacing the file", errno);
+    int dir = ::open(m_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,182 @@
+#include "platform/game_services/fake_saved_games.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "engine/core/log.hpp"
+
+namespace platform {
+namespace {
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+// Temporary file, fsync, rename over the old one, fsync the folder.
+bool WriteDurably(const std::filesystem::path& file, const SavedBytes& bytes, std::string* why) {
+    std::filesystem::path temp = file;
+    temp += ".tmp";
+    auto fail = [&](const char* step, int error) {
+        *why = std::string(step) + ": " + ErrorText(error);
+        ::unlink(temp.c_str());
+        return false;
+    };
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return fail("creating the temporary file", errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            int error = n < 0 ? errno : EIO;
+            ::close(fd);
+            return fail("writing", error);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0) {
+        int error = errno;
+        ::close(fd);
+        return fail("syncing", error);
+    }
+    if (::close(fd) != 0) return fail("closing", errno);
+    if (::rename(temp.c_str(), file.c_str()) != 0) return fail("replacing the file", errno);
+    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path FakeSavedGames::FileFor(std::string_view name) const {
+    return m_directory / (std::string(name) + ".save");
+}
+
+bool FakeSavedGames::ReadFile(const std::string& name, bool* found, SavedBytes* bytes) const {
+    const std::filesystem::path file = FileFor(name);
+    std::error_code ec;
+    *found = std::filesystem::exists(file, ec);
+    if (ec) {
+        engine::Log::Error("saved games: cannot look for " + file.string() + ": " + ec.message());
+        return false;
+    }
+    if (!*found) return true;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        engine::Log::Error("saved games: cannot open " + file.string() + ": " + ErrorText(errno));
+        return false;
+    }
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        engine::Log::Error("saved games: cannot read " + file.string());
+        return false;
+    }
+    return true;
+}
+
+bool FakeSavedGames::WriteFile(const std::string& name, const SavedBytes& bytes) {
+    std::error_code ec;
+    std::filesystem::create_directories(m_directory, ec);
+    std::string why;
+    if (ec) {
+        why = "creating the folder: " + ec.message();
+    } else if (WriteDurably(FileFor(name), bytes, &why)) {
+        return true;
+    }
+    engine::Log::Error("saved games: cannot write \"" + name + "\" in " + m_directory.string() + ": " + why);
+    return false;
+}
+
+std::optional<SavedBytes> FakeSavedGames::Stored(std::string_view name) const {
+    bool found = false;
+    SavedBytes bytes;
+    if (!IsValidSavedGameName(name) || !ReadFile(std::string(name), &found, &bytes) || !found) return std::nullopt;
+    return bytes;
+}
+
+void FakeSavedGames::Open(std::string_view name, SavedGameOpen options,
+                          engine::Callback<SavedGameStatus, SavedGame> done) {
+    m_calls.Record("Open", {name, options.createIfMissing ? "create" : "existing",
+                            ConflictPolicyName(options.conflictPolicy)});
+    SavedGameOpenStep step = m_openScript.Next().value_or(SavedGameOpenStep::Succeed());
+    std::string wanted(name);
+    if (!IsValidSavedGameName(wanted)) {
+        engine::Log::Error("saved games: refused the name \"" + wanted + "\" (1 to 100 of A-Z a-z 0-9 - . _ ~)");
+        m_responder.Answer({}, [done = std::move(done)]() { done.Invoke(SavedGameStatus::Failed, SavedGame()); });
+        return;
+    }
+    m_responder.Answer(step.timing, [this, wanted, options, kind = step.kind, done = std::move(done)]() {
+        if (kind == SavedGameOpenStep::Kind::Fail) {
+            done.Invoke(SavedGameStatus::Failed, SavedGame());
+            return;
+        }
+        SavedBytes bytes;
+        if (kind == SavedGameOpenStep::Kind::Succeed) {
+            bool found = false;
+            if (!ReadFile(wanted, &found, &bytes)) {
+                done.Invoke(SavedGameStatus::Failed, SavedGame());
+                return;
+            }
+            if (!found && !options.createIfMissing) {
+                done.Invoke(SavedGameStatus::NotFound, SavedGame());
+                return;
+            }
+        }
+        // Nobody would ever close it.
+        if (!done.OwnerAlive()) return;
+        SavedGame game{m_nextHandle++, wanted};
+        m_open[game.handle] = {wanted, std::move(bytes)};
+        done.Invoke(SavedGameStatus::Success, game);
+    });
+}
+
+void FakeSavedGames::ReadAll(const SavedGame& game, engine::Callback<SavedGameStatus, SavedBytes> done) {
+    m_calls.Record("ReadAll", {game.name});
+    FakeStep step = m_readScript.Next().value_or(FakeStep::Succeed());
+    m_responder.Answer(step.timing, [this, game, outcome = step.outcome, done = std::move(done)]() {
+        auto open = m_open.find(game.handle);
+        if (open == m_open.end()) {
+            engine::Log::Warning("saved games: read of \"" + game.name + "\", which is not open");
+            done.Invoke(SavedGameStatus::Failed, SavedBytes());
+            return;
+        }
+        if (outcome != FakeOutcome::Succeed) {
+            done.Invoke(SavedGameStatus::Failed, SavedBytes());
+            return;
+        }
+        done.Invoke(SavedGameStatus::Success, open->second.bytes);
+    });
+}
+
+void FakeSavedGames::CommitAndClose(const SavedGame& game, SavedBytes bytes, engine::Callback<SavedGameStatus> done) {
+    m_calls.Record("CommitAndClose", {game.name, std::to_string(bytes.size()) + " bytes"});
+    FakeStep step = m_commitScript.Next().value_or(FakeStep::Succeed());
+    auto commit = [this, game, outcome = step.outcome, bytes = std::move(bytes), done = std::move(done)]() {
+        auto open = m_open.find(game.handle);
+        if (open == m_open.end()) {
+            engine::Log::Warning("saved games: commit of \"" + game.name + "\", which is not open");
+            done.Invoke(SavedGameStatus::Failed);
+            return;
+        }
+        const std::string name = open->second.name;
+        m_open.erase(open);
+        bool written = outcome == FakeOutcome::Succeed && WriteFile(name, bytes);
+        done.Invoke(written ? SavedGameStatus::Success : SavedGameStatus::Failed);
+    };
+    m_responder.Answer(step.timing, std::move(commit));
+}
+
+void FakeSavedGames::Close(const SavedGame& game) {
+    m_calls.Record("Close", {game.name});
+    m_open.erase(game.handle);
+}
+
+}  // namespace platform
