@@ -5,6 +5,7 @@
 
 #include "engine/backend/backends.hpp"
 #include "engine/backend/null_backend.hpp"
+#include "engine/backend/screen.hpp"
 #include "tests/support/world_fixture.hpp"
 
 using engine::Backends;
@@ -174,6 +175,21 @@ TEST_F(BackendTest, NullRenderRecordsSubmissionsAndReadsBackDeclaredTextures) {
     EXPECT_FALSE(render.ReadPixels(9, width, height, rgba));
     EXPECT_TRUE(rgba.empty());
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "unknown render texture 9"));
+}
+
+TEST_F(BackendTest, ScreenIsTheVirtualPortraitScreenUntilToldOtherwise) {
+    EXPECT_EQ(engine::Screen::Width(), 1080);
+    EXPECT_EQ(engine::Screen::Height(), 1920);
+    EXPECT_EQ(engine::Screen::Dpi(), 0.0f);
+    EXPECT_EQ(engine::Screen::SafeArea().width, 1080.0f);
+    engine::Screen::SetSize(720, 1280);
+    engine::Screen::SetSize(0, 10);
+    engine::Screen::SetDpi(-3.0f);
+    EXPECT_EQ(engine::Screen::Width(), 720);
+    EXPECT_EQ(engine::Screen::Dpi(), 0.0f);
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "screen size"));
+    ResetWorld();
+    EXPECT_EQ(engine::Screen::Width(), 1080);
 }
 
 }  // namespace
