@@ -53,26 +53,6 @@ ReadOutcome ReadWholeFile(const std::filesystem::path& file, std::string& out, i
     return ReadOutcome::Read;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-bool SyncDirectory(const std::filesystem::path& directory) {
-    const int fd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
 bool PathTaken(const std::filesystem::path& p) {
     struct stat info;
     return ::lstat(p.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
@@ -256,36 +236,20 @@ bool PreferenceStore::Save() {
         std::error_code ec;
         std::filesystem::create_directories(directory, ec);
     }
-    const std::filesystem::path temp = WithSuffix(m_path, ".tmp");
-    auto fail = [&](std::string_view step, int error) {
-        ::unlink(temp.c_str());
-        Log::Error("preferences " + m_path.string() + ": not saved, " + std::string(step) + " failed (" +
-                   ErrnoText(error) + ")");
-        return false;
-    };
-
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("creating the temporary file", errno);
-    if (!WriteAll(fd, *text)) {
-        const int error = errno;
-        ::close(fd);
-        return fail("writing", error);
-    }
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail("syncing", error);
-    }
-    if (::close(fd) != 0) return fail("closing", errno);
-    if (m_stepHook) m_stepHook(SaveStep::TempWritten);
-
-    if (::rename(temp.c_str(), m_path.c_str()) != 0) return fail("replacing the file", errno);
-    if (m_stepHook) m_stepHook(SaveStep::Renamed);
-    if (!SyncDirectory(directory)) {
-        // The new file is in place but may not survive a power cut; stay dirty
-        // so the next save tries again.
-        Log::Error("preferences " + m_path.string() + ": saved but the folder could not be synced (" +
-                   ErrnoText(errno) + ")");
+    DurableWriteOptions options;
+    options.mode = 0600;
+    options.stepHook = m_stepHook;
+    DurableWriteProblem problem;
+    if (!WriteFileDurably(m_path, *text, &problem, options)) {
+        if (problem.fileReplaced) {
+            // The new file is in place but may not survive a power cut; stay
+            // dirty so the next save tries again.
+            Log::Error("preferences " + m_path.string() + ": saved but the folder could not be synced (" +
+                       ErrnoText(problem.error) + ")");
+        } else {
+            Log::Error("preferences " + m_path.string() + ": not saved, " + problem.step + " failed (" +
+                       ErrnoText(problem.error) + ")");
+        }
         return false;
     }
     m_dirty = false;

@@ -18,15 +18,14 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/core/durable_file.hpp"
+
 namespace engine {
 
 class PreferenceStore {
 public:
     // The points of a save, for tests that stop a process at one of them.
-    enum class SaveStep {
-        TempWritten,  // the temporary file is written and synced, not yet renamed
-        Renamed,      // it replaced the old file; the directory is not yet synced
-    };
+    using SaveStep = DurableWriteStep;
 
     PreferenceStore() = default;
     // The world's store saves what is left when the world ends; any other

@@ -1,11 +1,6 @@
 #include "platform/billing/fake_billing_store.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -13,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/durable_file.hpp"
 #include "engine/core/log.hpp"
 
 namespace platform {
@@ -176,39 +172,16 @@ bool FakeBillingStore::Write(const Contents& contents, std::string* why) {
         return false;
     }
     const std::string text = BillingStoreToJson(contents);
-    const std::filesystem::path temp = WithSuffix(m_file, ".tmp");
-    auto fail = [&](const char* step, int error) {
-        *why = std::string(step) + ": " + std::strerror(error);
-        ::unlink(temp.c_str());
-        return false;
+    engine::DurableWriteOptions options;
+    options.mode = 0600;
+    options.stepHook = [this](engine::DurableWriteStep step) {
+        if (step == engine::DurableWriteStep::TempWritten && m_writeHook) m_writeHook();
     };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("creating the temporary file", errno);
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            return fail("writing", error);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        return fail("syncing", error);
-    }
-    if (::close(fd) != 0) return fail("closing", errno);
-    if (m_writeHook) m_writeHook();
-    if (::rename(temp.c_str(), m_file.c_str()) != 0) return fail("replacing the file", errno);
-    int dir = ::open(m_file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
+    engine::DurableWriteProblem problem;
+    // The folder sync is best effort here: the new file is already in place.
+    if (engine::WriteFileDurably(m_file, text, &problem, options) || problem.fileReplaced) return true;
+    *why = problem.Text();
+    return false;
 }
 
 }  // namespace platform

@@ -1,58 +1,19 @@
 #include "platform/game_services/fake_saved_games.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <system_error>
 
+#include "engine/core/durable_file.hpp"
 #include "engine/core/log.hpp"
 
 namespace platform {
 namespace {
 
 std::string ErrorText(int error) { return std::strerror(error); }
-
-// Temporary file, fsync, rename over the old one, fsync the folder.
-bool WriteDurably(const std::filesystem::path& file, const SavedBytes& bytes, std::string* why) {
-    std::filesystem::path temp = file;
-    temp += ".tmp";
-    auto fail = [&](const char* step, int error) {
-        *why = std::string(step) + ": " + ErrorText(error);
-        ::unlink(temp.c_str());
-        return false;
-    };
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("creating the temporary file", errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            return fail("writing", error);
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        return fail("syncing", error);
-    }
-    if (::close(fd) != 0) return fail("closing", errno);
-    if (::rename(temp.c_str(), file.c_str()) != 0) return fail("replacing the file", errno);
-    int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -88,8 +49,12 @@ bool FakeSavedGames::WriteFile(const std::string& name, const SavedBytes& bytes)
     std::string why;
     if (ec) {
         why = "creating the folder: " + ec.message();
-    } else if (WriteDurably(FileFor(name), bytes, &why)) {
-        return true;
+    } else {
+        engine::DurableWriteProblem problem;
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // The folder sync is best effort here: the new file is already in place.
+        if (engine::WriteFileDurably(FileFor(name), text, &problem) || problem.fileReplaced) return true;
+        why = problem.Text();
     }
     engine::Log::Error("saved games: cannot write \"" + name + "\" in " + m_directory.string() + ": " + why);
     return false;
