@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_dir.hpp"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,14 +25,9 @@ namespace {
 
 class DurableFileTest : public ::testing::Test {
 protected:
+    testing_support::TempDir m_temp{"durable-file-test"};
     void SetUp() override {
-        char pattern[] = "/tmp/durable-file-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
+        m_dir = m_temp.Path();
     }
 
     static std::string Read(const fs::path& p) {

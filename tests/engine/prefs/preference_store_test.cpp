@@ -17,6 +17,7 @@
 
 #include "engine/prefs/preference_store.hpp"
 #include "engine/random/random.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 #include "tools/prefs_kill/kill_trial.hpp"
 
@@ -29,17 +30,11 @@ namespace {
 
 class PreferenceStoreTest : public testing_support::WorldTest {
 protected:
+    testing_support::TempDir m_temp{"prefs-test"};
     void SetUp() override {
         WorldTest::SetUp();
-        char pattern[] = "/tmp/prefs-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        m_dir = m_temp.Path();
         m_file = m_dir / "preferences.json";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-        WorldTest::TearDown();
     }
 
     static std::string ReadFile(const fs::path& p) {

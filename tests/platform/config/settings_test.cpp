@@ -7,6 +7,7 @@
 
 #include "platform/config/program_config.hpp"
 #include "platform/config/settings.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -19,16 +20,10 @@ namespace {
 
 class SettingsTest : public testing_support::WorldTest {
 protected:
+    testing_support::TempDir m_temp{"settings-test"};
     void SetUp() override {
         WorldTest::SetUp();
-        char pattern[] = "/tmp/settings-test-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-        WorldTest::TearDown();
+        m_dir = m_temp.Path();
     }
     fs::path Write(const std::string& name, const std::string& text) {
         const fs::path file = m_dir / name;

@@ -12,6 +12,7 @@
 #include "platform/device/fake_device_info.hpp"
 #include "platform/device/linux_device_info.hpp"
 #include "platform/device/sha256.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -26,15 +27,10 @@ namespace {
 
 class DeviceTest : public testing_support::WorldTest {
 protected:
+    testing_support::TempDir m_temp{"device-test"};
     void SetUp() override {
         WorldTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "device-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
-    void TearDown() override {
-        fs::remove_all(root);
-        WorldTest::TearDown();
+        root = m_temp.Path();
     }
     void WriteFile(const std::string& relative, const std::string& content) {
         fs::create_directories((root / relative).parent_path());

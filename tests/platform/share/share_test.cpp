@@ -11,6 +11,7 @@
 #include "engine/core/world.hpp"
 #include "platform/share/fake_share.hpp"
 #include "platform/share/share.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -88,16 +89,11 @@ public:
 
 class ShareTest : public testing_support::WorldTest {
 protected:
+    testing_support::TempDir m_temp{"share-test"};
     void SetUp() override {
         WorldTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "share-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = m_temp.Path();
         holder = engine::GameObject::Create("holder")->AddComponent<Holder>();
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        WorldTest::TearDown();
     }
     engine::Callback<ShareResult> Done() { return {holder, &Holder::OnShared}; }
     std::vector<std::string> Listing() {

@@ -11,6 +11,7 @@
 
 #include "platform/url/fake_url_opener.hpp"
 #include "platform/url/url_opener.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace fs = std::filesystem;
@@ -52,11 +53,10 @@ TEST(OpenableUrlTest, Table) {
 
 class UrlTest : public testing_support::WorldTest {
 protected:
+    testing_support::TempDir m_temp{"url-test"};
     void SetUp() override {
         WorldTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "url-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        dir = m_temp.Path();
         // Stands in for xdg-open: appends its argument count and arguments,
         // one line per run.
         recorder = dir / "record.sh";
@@ -65,10 +65,6 @@ protected:
                                    "for a in \"$@\"; do line=\"$line|$a\"; done\n"
                                    "printf '%s\\n' \"$line\" >> \"$(dirname \"$0\")/runs.log\"\n";
         fs::permissions(recorder, fs::perms::owner_all);
-    }
-    void TearDown() override {
-        fs::remove_all(dir);
-        WorldTest::TearDown();
     }
     std::vector<std::string> Runs() {
         std::ifstream in(dir / "runs.log");
