@@ -7,6 +7,8 @@
 
 namespace engine {
 
+uint64_t detail::g_transformChanges = 0;
+
 Transform* Transform::Root() {
     Transform* t = this;
     while (t->m_parent) t = t->m_parent;
@@ -59,7 +61,10 @@ Transform* Transform::FindDeep(std::string_view name) const {
     return nullptr;
 }
 
-void Transform::SetLocalRotation(const Quaternion& q) { m_localRotation = Quaternion::Normalize(q); }
+void Transform::SetLocalRotation(const Quaternion& q) {
+    m_localRotation = Quaternion::Normalize(q);
+    ++detail::g_transformChanges;
+}
 
 Vector3 Transform::Position() const {
     return m_parent ? m_parent->LocalToWorldMatrix().MultiplyPoint3x4(m_localPosition) : m_localPosition;
@@ -67,6 +72,7 @@ Vector3 Transform::Position() const {
 
 void Transform::SetPosition(const Vector3& p) {
     m_localPosition = m_parent ? m_parent->WorldToLocalMatrix().MultiplyPoint3x4(p) : p;
+    ++detail::g_transformChanges;
 }
 
 Quaternion Transform::Rotation() const {
@@ -76,6 +82,7 @@ Quaternion Transform::Rotation() const {
 void Transform::SetRotation(const Quaternion& q) {
     Quaternion world = Quaternion::Normalize(q);
     m_localRotation = m_parent ? Quaternion::Normalize(Quaternion::Inverse(m_parent->Rotation()) * world) : world;
+    ++detail::g_transformChanges;
 }
 
 Vector3 Transform::LossyScale() const {

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a game object, and its place in the
 // hierarchy. Children are ordered; sibling order is also draw and hit order.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -14,8 +15,16 @@ namespace engine {
 
 enum class Space { Self, World };
 
+namespace detail {
+extern uint64_t g_transformChanges;
+}  // namespace detail
+
 class Transform final : public Component {
 public:
+    // Grows whenever any transform's pose or parent changes, so caches of
+    // world-space data can tell at once that nothing moved.
+    static uint64_t ChangeCount() { return detail::g_transformChanges; }
+
     Transform* Parent() const { return m_parent; }
     // Keeping the world pose is the default; pass false to keep the local values.
     // Null makes the object a root of its scene.
@@ -36,11 +45,17 @@ public:
     Transform* FindDeep(std::string_view name) const;
 
     Vector3 LocalPosition() const { return m_localPosition; }
-    void SetLocalPosition(const Vector3& p) { m_localPosition = p; }
+    void SetLocalPosition(const Vector3& p) {
+        m_localPosition = p;
+        ++detail::g_transformChanges;
+    }
     Quaternion LocalRotation() const { return m_localRotation; }
     void SetLocalRotation(const Quaternion& q);
     Vector3 LocalScale() const { return m_localScale; }
-    void SetLocalScale(const Vector3& s) { m_localScale = s; }
+    void SetLocalScale(const Vector3& s) {
+        m_localScale = s;
+        ++detail::g_transformChanges;
+    }
     Vector3 LocalEulerAngles() const { return m_localRotation.EulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quaternion::Euler(e)); }
 

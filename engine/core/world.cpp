@@ -477,6 +477,7 @@ void World::RemoveFromParentList(Transform* t) {
 }
 
 void World::Reparent(Transform* child, Transform* parent) {
+    ++detail::g_transformChanges;
     RemoveFromParentList(child);
     GameObject* go = &child->gameObject();
     if (parent) {
@@ -767,6 +768,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
         auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
         m_localScale = Vector3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
+        ++detail::g_transformChanges;
     }
     w.ApplyActiveChange(&gameObject());
 }
