@@ -1,14 +1,29 @@
 #include "app/pelmo_dash/demo_scene.hpp"
 
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "engine/audio/audio_source.hpp"
+#include "engine/backend/screen.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 #include "engine/event/event.hpp"
+#include "engine/input/input.hpp"
+#include "engine/math/ray.hpp"
+#include "engine/message/message.hpp"
+#include "engine/physics/physics.hpp"
+#include "engine/pool/pool.hpp"
 #include "engine/random/random.hpp"
+#include "engine/routine/invoke.hpp"
+#include "engine/routine/routine.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "engine/ui/selectable.hpp"
 
 namespace app {
 namespace {
@@ -106,6 +121,123 @@ private:
     bool m_requested = false;
 };
 
+template <class... Args>
+std::string Format(const char* format, Args... args) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+// Echoes the input the demo reacts to. A tap casts a ray into the world, straight ahead from where the screen
+// point sits on a 10-unit-wide view of the scene (until the demo has a
+// camera), and names the collider it hits.
+class InputEcho : public engine::Behaviour {
+protected:
+    void Update() override {
+        if (engine::Input::BackKeyDown()) engine::Log::Info("back key");
+        if (!engine::Input::InputString().empty()) engine::Log::Info("typed '" + engine::Input::InputString() + "'");
+        for (const engine::Touch& touch : engine::Input::Touches()) {
+            if (touch.phase == engine::TouchPhase::Began) m_down = touch.position;
+            if (touch.phase != engine::TouchPhase::Ended) continue;
+            engine::Vector2 move = touch.position - m_down;
+            if (move.Magnitude() >= 200.0f) {
+                Swiped(move);
+                continue;
+            }
+            Tapped(touch.position);
+        }
+    }
+
+private:
+    void Tapped(engine::Vector2 screen) {
+        const float unitsPerPixel = 10.0f / static_cast<float>(engine::Screen::kDefaultWidth);
+        engine::Vector3 origin((screen.x - 540.0f) * unitsPerPixel, (screen.y - 960.0f) * unitsPerPixel, -10.0f);
+        engine::RaycastHit hit;
+        std::string where = Format("tap %.0f %.0f", static_cast<double>(screen.x), static_cast<double>(screen.y));
+        if (engine::Physics::Raycast(engine::Ray(origin, engine::Vector3::Forward()), hit, 100.0f)) {
+            engine::Log::Info(where + " hits " + hit.collider->gameObject().Name() +
+                              Format(" at distance %.2f", static_cast<double>(hit.distance)));
+        } else {
+            engine::Log::Info(where + " hits nothing");
+        }
+    }
+
+    // A swipe hands out a coin from the pool, which goes back after a second.
+    void Swiped(engine::Vector2 move) {
+        const char* way = std::abs(move.x) >= std::abs(move.y) ? (move.x > 0 ? "right" : "left")
+                                                               : (move.y > 0 ? "up" : "down");
+        engine::Pool& pool = engine::Pools::Get("Default");
+        GameObject* coin = pool.Spawn("Coin", engine::Vector3(move.x / 100.0f, 0, 0), engine::Quaternion::Identity());
+        if (!coin) return;
+        engine::Log::Info(std::string("swipe ") + way + ": coin out (" + std::to_string(pool.SpawnedCount("Coin")) +
+                          " out, hand-out " + std::to_string(pool.SpawnGeneration(*coin)) + ")");
+        pool.Despawn(*coin, 1.0f);
+    }
+
+    engine::Vector2 m_down;
+};
+
+// A heartbeat routine on scaled time and a delayed greeting by name.
+class Pulse : public engine::Behaviour {
+    ENGINE_HANDLERS(Pulse, engine::Behaviour, table) { table.Add("Greet", &Pulse::Greet); }
+
+protected:
+    void Start() override {
+        engine::StartRoutine(*this, Beat());
+        engine::Invoke(*this, "Greet", 0.75f);
+    }
+
+private:
+    engine::Routine Beat() {
+        for (int beat = 1;; ++beat) {
+            co_await engine::WaitForSeconds(0.5f);
+            engine::Log::Info("pulse " + std::to_string(beat));
+        }
+    }
+    void Greet() { engine::Log::Info("hello from " + gameObject().Name()); }
+};
+
+// The menu's start button: a click plays the click sound and loads the
+// tunnel at once.
+class Menu : public engine::Behaviour {
+public:
+    void Bind(engine::Button& button) { m_click = button.OnClick().Subscribe(this, &Menu::OnStart); }
+
+protected:
+    void Awake() override {
+        m_sound = gameObject().AddComponent<engine::AudioSource>();
+        auto clip = std::make_shared<engine::AudioClip>();
+        clip->name = "click";
+        clip->length = 0.25f;
+        m_sound->SetClip(clip);
+    }
+
+private:
+    void OnStart() {
+        engine::Log::Info("start pressed");
+        if (m_sound) m_sound->Play();
+        engine::SceneManager::LoadScene("Tunnel");
+    }
+
+    engine::Subscription m_click;
+    engine::Ref<engine::AudioSource> m_sound;
+};
+
+void BuildMenu() {
+    auto* canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<engine::RectTransform>();
+    canvasObject->AddComponent<engine::Canvas>();
+    auto* menuObject = GameObject::Create("Menu", &canvasObject->transform());
+    menuObject->AddComponent<engine::RectTransform>();
+    auto* menu = menuObject->AddComponent<Menu>();
+    auto* buttonObject = GameObject::Create("StartButton", &menuObject->transform());
+    auto* rect = buttonObject->AddComponent<engine::RectTransform>();
+    rect->sizeDelta = engine::Vector2(400.0f, 160.0f);
+    rect->anchoredPosition = engine::Vector2(0.0f, -600.0f);
+    buttonObject->AddComponent<engine::Image>();
+    menu->Bind(*buttonObject->AddComponent<engine::Button>());
+}
+
 GameObject* BuildSpinners(int count) {
     auto* root = GameObject::Create("Demo");
     for (int i = 0; i < count; ++i) {
@@ -119,6 +251,11 @@ GameObject* BuildSpinners(int count) {
 void BuildMeadow() {
     GameObject* root = BuildSpinners(3);
     GameObject::Create("Spawner", &root->transform())->AddComponent<Spawner>();
+    root->AddComponent<InputEcho>();
+    root->AddComponent<Pulse>();
+    auto* target = GameObject::Create("Target", &root->transform());
+    target->AddComponent<engine::BoxCollider>(engine::Vector3(4.0f, 4.0f, 1.0f));
+    BuildMenu();
     auto* switcher = root->AddComponent<SceneSwitcher>();
     switcher->next = "Tunnel";
     switcher->after = 2.0f;
@@ -135,6 +272,11 @@ void BuildTunnel() {
 }  // namespace
 
 void BuildDemoScenes() {
+    // The pool's template is kept across loads, inactive, so it never runs.
+    auto* coin = GameObject::Create("Coin", nullptr, false);
+    engine::DontDestroyOnLoad(coin);
+    engine::Pools::Get("Default").RegisterTemplate("Coin", *coin);
+
     engine::SceneManager::Register("Meadow", &BuildMeadow);
     engine::SceneManager::Register("Tunnel", &BuildTunnel);
     engine::SceneManager::SetBuildList({"Meadow", "Tunnel"});

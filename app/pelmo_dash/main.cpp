@@ -11,6 +11,8 @@
 #include "app/pelmo_dash/options.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "engine/session/session_runner.hpp"
+#include "engine/session/session_script.hpp"
 
 namespace {
 
@@ -23,6 +25,47 @@ bool DisplayAvailable() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wayland && *wayland);
+}
+
+// A scripted session on the demo scenes. The app is the one place that
+// picks back ends: the runner installs the scripted input, the rest stay the
+// null ones. Exit code 1 when a script line failed while running.
+int RunScript(const app::Options& options) {
+    auto script = engine::LoadSessionScript(options.script);
+    if (!script) {
+        std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.c_str());
+        return 2;
+    }
+    engine::log_config::SetEcho(!options.trace);
+    int failures = 0;
+    int64_t lastFrame = 0;
+    {
+        engine::WorldConfig config;
+        config.frameTime = 1.0 / 60.0;
+        config.seed = script->seed.value_or(options.seed);
+        config.captureLog = false;
+        engine::World world(config);
+        engine::SessionRunner runner;
+        // Lets a script mark a point in the trace: "service mark swipe done".
+        runner.RegisterService("mark", [&runner](const engine::ServiceCall& call) {
+            std::string text;
+            for (const std::string& arg : call.args) text += (text.empty() ? "" : " ") + arg;
+            runner.Record("service mark", text);
+            return true;
+        });
+        if (options.trace) runner.SetTraceOutput([](std::string_view line) { PrintTrace(nullptr, line); });
+        if (!runner.Start(std::move(*script))) {
+            std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.c_str());
+            return 2;
+        }
+        app::BuildDemoScenes();
+        runner.Run(options.framesGiven ? options.frames : -1);
+        failures = runner.Errors();
+        lastFrame = world.FrameCount();
+    }
+    if (options.trace) PrintTrace(nullptr, "exit after frame " + std::to_string(lastFrame));
+    std::fflush(stdout);
+    return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -42,6 +85,8 @@ int main(int argc, char** argv) {
     if (!options->headless && DisplayAvailable()) {
         std::fprintf(stderr, "pelmo_dash: no windowed front end in this build; running headless\n");
     }
+
+    if (!options->script.empty()) return RunScript(*options);
 
     engine::log_config::SetEcho(!options->trace);
     if (options->trace) engine::log_config::SetTraceSink(&PrintTrace, nullptr);

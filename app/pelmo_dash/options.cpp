@@ -15,11 +15,14 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: pelmo_dash [--headless] [--frames N] [--seed N] [--trace] [--help]\n"
+    return "usage: pelmo_dash [--headless] [--frames N] [--seed N] [--script FILE] [--trace] [--help]\n"
            "  --headless   run without a window (the default when no display is available)\n"
            "  --frames N   run N frames at a fixed frame time, then exit (default 300)\n"
            "  --seed N     seed of the shared random generator (default 1)\n"
-           "  --trace      print one line per notable event (frames, scene switches, log lines)\n"
+           "  --script FILE  play a session script (see tools/README.md); the session ends with the\n"
+           "               script, or after N frames when --frames is given too; its seed wins over --seed\n"
+           "  --trace      print one line per notable event (frames, scene switches, log lines;\n"
+           "               with --script: the session trace, each line led by its frame number)\n"
            "  --help       show this text\n";
 }
 
@@ -47,6 +50,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--frames needs a whole number of at least 0, not '" + *v + "'";
                 return std::nullopt;
             }
+            o.framesGiven = true;
+        } else if (a == "--script") {
+            const std::string* v = value("--script");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--script needs a file name";
+                return std::nullopt;
+            }
+            o.script = *v;
         } else if (a == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return std::nullopt;

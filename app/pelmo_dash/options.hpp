@@ -13,6 +13,8 @@ struct Options {
     bool help = false;
     bool trace = false;
     int frames = 300;
+    bool framesGiven = false;  // --frames was on the command line
+    std::string script;        // --script FILE; empty without one
     uint64_t seed = 1;
 };
 
