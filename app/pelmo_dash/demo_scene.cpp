@@ -17,6 +17,7 @@
 #include "engine/physics/physics.hpp"
 #include "engine/pool/pool.hpp"
 #include "engine/random/random.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/routine/invoke.hpp"
 #include "engine/routine/routine.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -149,12 +150,16 @@ protected:
     }
 
 private:
+    // A tap casts a ray from the main camera through the touched point.
     void Tapped(engine::Vector2 screen) {
-        const float unitsPerPixel = 10.0f / static_cast<float>(engine::Screen::kDefaultWidth);
-        engine::Vector3 origin((screen.x - 540.0f) * unitsPerPixel, (screen.y - 960.0f) * unitsPerPixel, -10.0f);
-        engine::RaycastHit hit;
         std::string where = Format("tap %.0f %.0f", static_cast<double>(screen.x), static_cast<double>(screen.y));
-        if (engine::Physics::Raycast(engine::Ray(origin, engine::Vector3::Forward()), hit, 100.0f)) {
+        engine::Camera* camera = engine::Camera::Main();
+        if (!camera) {
+            engine::Log::Warning(where + ": no main camera");
+            return;
+        }
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(camera->ScreenPointToRay(engine::Vector3(screen.x, screen.y, 0.0f)), hit, 100.0f)) {
             engine::Log::Info(where + " hits " + hit.collider->gameObject().Name() +
                               Format(" at distance %.2f", static_cast<double>(hit.distance)));
         } else {
@@ -248,8 +253,20 @@ GameObject* BuildSpinners(int count) {
     return root;
 }
 
+// An orthographic camera ten units wide, looking down +z at the demo.
+void BuildCamera(engine::Transform& parent) {
+    auto* go = GameObject::Create("Main Camera", &parent);
+    go->transform().SetLocalPosition(engine::Vector3(0.0f, 0.0f, -10.0f));
+    auto* camera = go->AddComponent<engine::Camera>();
+    camera->SetOrthographic(true);
+    const float unitsPerPixel = 10.0f / static_cast<float>(engine::Screen::Width());
+    camera->SetOrthographicSize(0.5f * static_cast<float>(engine::Screen::Height()) * unitsPerPixel);
+    camera->SetMain(true);
+}
+
 void BuildMeadow() {
     GameObject* root = BuildSpinners(3);
+    BuildCamera(root->transform());
     GameObject::Create("Spawner", &root->transform())->AddComponent<Spawner>();
     root->AddComponent<InputEcho>();
     root->AddComponent<Pulse>();

@@ -16,7 +16,7 @@ void NullRenderBackend::Submit(const RenderSnapshot& snapshot) {
     m_last = snapshot;
 }
 
-void NullRenderBackend::SetRenderTexture(int id, int width, int height) {
+void NullRenderBackend::DeclareRenderTexture(int id, int width, int height) {
     if (width < 0 || height < 0) {
         Log::Error("NullRenderBackend: render texture " + std::to_string(id) + " has a negative size, using 0x0");
         width = height = 0;

@@ -22,7 +22,7 @@ public:
     // A declared render texture reads back as a blank (all zero) image.
     bool ReadPixels(int renderTextureId, int& width, int& height, std::vector<uint8_t>& rgba) override;
 
-    void SetRenderTexture(int id, int width, int height);
+    void DeclareRenderTexture(int id, int width, int height) override;
 
     int FrameCount() const { return m_frames; }
     int SubmitCount() const { return m_submits; }

@@ -62,6 +62,8 @@ public:
     // Copies a render texture out as rows of RGBA bytes; false when the id is
     // unknown (the outputs are then empty).
     virtual bool ReadPixels(int renderTextureId, int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+    // A render texture the game made; later snapshots may draw into it.
+    virtual void DeclareRenderTexture(int id, int width, int height) = 0;
 };
 
 }  // namespace engine

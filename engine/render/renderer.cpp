@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/backend/backends.hpp"
-#include "engine/backend/null_backend.hpp"
 #include "engine/core/log.hpp"
 #include "engine/render/render_system.hpp"
 
@@ -94,9 +93,8 @@ std::shared_ptr<RenderTexture> RenderTexture::Create(std::string name, int width
         height = std::max(height, 1);
     }
     const int id = RenderSystem::Get().nextTextureId++;
-    // The render back end interface has no call to declare a texture yet;
-    // the null back end is told directly so that it can read it back.
-    if (auto* null = dynamic_cast<NullRenderBackend*>(&Backends::Render())) null->SetRenderTexture(id, width, height);
+    // The back end learns of it, so that it can draw into it and read it back.
+    Backends::Render().DeclareRenderTexture(id, width, height);
     return std::make_shared<RenderTexture>(std::move(name), width, height, id);
 }
 

@@ -21,6 +21,7 @@ public:
     void Submit(const engine::RenderSnapshot&) override {}
     void Present() override {}
     bool ReadPixels(int, int&, int&, std::vector<uint8_t>&) override { return false; }
+    void DeclareRenderTexture(int, int, int) override {}
     int begun = 0;
 };
 
@@ -164,7 +165,7 @@ TEST_F(BackendTest, NullRenderRecordsSubmissionsAndReadsBackDeclaredTextures) {
     ASSERT_EQ(render.LastSnapshot().canvases.size(), 1u);
     EXPECT_EQ(render.LastSnapshot().canvases[0].sortOrder, 5);
 
-    render.SetRenderTexture(4, 3, 2);
+    render.DeclareRenderTexture(4, 3, 2);
     int width = 0, height = 0;
     std::vector<uint8_t> rgba = {1, 2, 3};
     ASSERT_TRUE(render.ReadPixels(4, width, height, rgba));
