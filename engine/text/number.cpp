@@ -382,19 +382,29 @@ auto NoRefine = [](Digits&, int) {};
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-template <class F>
-std::optional<F> ParseFloating(std::string_view text) {
+// The text without surrounding ASCII white space and its one leading sign.
+struct SignedText {
+    std::string_view body;
+    bool negative = false;
+};
+
+SignedText SplitSign(std::string_view text) {
     size_t b = 0;
     size_t e = text.size();
     auto white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (b < e && white(text[b])) ++b;
     while (e > b && white(text[e - 1])) --e;
-    std::string_view t = text.substr(b, e - b);
-    bool negative = false;
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-        negative = t[0] == '-';
-        t.remove_prefix(1);
+    SignedText out{text.substr(b, e - b)};
+    if (!out.body.empty() && (out.body[0] == '+' || out.body[0] == '-')) {
+        out.negative = out.body[0] == '-';
+        out.body.remove_prefix(1);
     }
+    return out;
+}
+
+template <class F>
+std::optional<F> ParseFloating(std::string_view text) {
+    auto [t, negative] = SplitSign(text);
     auto equalsNoCase = [](std::string_view a, std::string_view word) {
         if (a.size() != word.size()) return false;
         for (size_t i = 0; i < a.size(); ++i) {
@@ -467,17 +477,7 @@ std::optional<F> ParseFloating(std::string_view text) {
 
 template <class I>
 std::optional<I> ParseIntegral(std::string_view text) {
-    size_t b = 0;
-    size_t e = text.size();
-    auto white = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (b < e && white(text[b])) ++b;
-    while (e > b && white(text[e - 1])) --e;
-    std::string_view t = text.substr(b, e - b);
-    bool negative = false;
-    if (!t.empty() && (t[0] == '+' || t[0] == '-')) {
-        negative = t[0] == '-';
-        t.remove_prefix(1);
-    }
+    auto [t, negative] = SplitSign(text);
     if (t.empty() || !IsDigit(t[0])) return std::nullopt;
     uint64_t magnitude = 0;
     auto r = std::from_chars(t.data(), t.data() + t.size(), magnitude);
