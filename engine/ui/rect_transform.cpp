@@ -79,8 +79,11 @@ UiFrame ChildFrame(const UiFrame& parent, const GameObject& child) {
     const RectTransform* rt = child.GetComponent<RectTransform>();
     if (!rt) return parent;  // a plain object in a UI tree spans its parent
     const Rect& pr = parent.local;
+    // The transform's own local x and y add to the anchored position, so
+    // position tweens and shakes move UI objects as they move any other.
+    const Vector3 offset = child.transform().LocalPosition();
     const Vector2 pivotPoint = pr.Position() + Mul(pr.Size(), Lerp2(rt->anchorMin, rt->anchorMax, rt->pivot)) +
-                               rt->anchoredPosition;
+                               rt->anchoredPosition + Vector2(offset.x, offset.y);
     const Vector3 s = child.transform().LocalScale();
     UiFrame f;
     f.origin = parent.origin + Mul(parent.scale, pivotPoint);

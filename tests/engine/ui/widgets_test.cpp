@@ -62,6 +62,16 @@ TEST_F(WidgetTest, VerticalListWithFitterSizesToItsChildren) {
     EXPECT_EQ(*UiScreenCenter(*FindUiObject("Canvas/List/Row1")), Vector2(540, 1050 - 10 - 55 - 25));
 }
 
+TEST_F(WidgetTest, MovingTheTransformMovesTheWidgetOnScreen) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* timer = &MakeButton("Timer", canvas, {540, 960})->gameObject();
+    timer->transform().SetLocalPosition(Vector3(300, -2, 0));
+    EXPECT_EQ(*UiScreenCenter(*timer), Vector2(840, 958));
+    // The hit area moves with it.
+    EXPECT_EQ(EventSystem::Raycast({840, 958}), timer);
+    EXPECT_NE(EventSystem::Raycast({560, 960}), timer);
+}
+
 TEST_F(WidgetTest, SliderKeepsItsValueWithinItsRange) {
     struct Case {
         float set;
