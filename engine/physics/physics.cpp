@@ -270,15 +270,20 @@ void BoxCollider::SetSize(Vector3 size) {
     ShapeChanged();
 }
 
-ColliderShape BoxCollider::LocalShape() const {
+namespace {
+// A box in local space from its centre and full size.
+ColliderShape LocalBox(Vector3 center, Vector3 size) {
     ColliderShape s;
     s.kind = ColliderShape::Kind::Box;
-    s.center = m_center;
-    s.extent[0] = m_size.x * 0.5f;
-    s.extent[1] = m_size.y * 0.5f;
-    s.extent[2] = m_size.z * 0.5f;
+    s.center = center;
+    s.extent[0] = size.x * 0.5f;
+    s.extent[1] = size.y * 0.5f;
+    s.extent[2] = size.z * 0.5f;
     return s;
 }
+}  // namespace
+
+ColliderShape BoxCollider::LocalShape() const { return LocalBox(m_center, m_size); }
 
 void SphereCollider::SetCenter(Vector3 center) {
     m_center = center;
@@ -308,15 +313,7 @@ void MeshCollider::SetBounds(Vector3 center, Vector3 size) {
     ShapeChanged();
 }
 
-ColliderShape MeshCollider::LocalShape() const {
-    ColliderShape s;
-    s.kind = ColliderShape::Kind::Box;
-    s.center = m_center;
-    s.extent[0] = m_size.x * 0.5f;
-    s.extent[1] = m_size.y * 0.5f;
-    s.extent[2] = m_size.z * 0.5f;
-    return s;
-}
+ColliderShape MeshCollider::LocalShape() const { return LocalBox(m_center, m_size); }
 
 // ---- Rigidbody --------------------------------------------------------------
 
