@@ -31,3 +31,16 @@ function(platform_module)
     target_link_libraries(platform_${M_NAME} PUBLIC ${M_DEPS})
   endif()
 endfunction()
+
+# game_module(NAME <name> SOURCES ... DEPS ...)
+# One static library per game folder: game_<name>, alias game::<name>
+# (nested folders use '_' in the name: data/localization -> data_localization).
+function(game_module)
+  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(game_${M_NAME} STATIC ${M_SOURCES})
+  add_library(game::${M_NAME} ALIAS game_${M_NAME})
+  target_include_directories(game_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(M_DEPS)
+    target_link_libraries(game_${M_NAME} PUBLIC ${M_DEPS})
+  endif()
+endfunction()
