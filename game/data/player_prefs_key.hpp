@@ -1,0 +1,141 @@
+#pragma once
+// Keys of the saved player state. The texts are the saved-data format: they
+// are read back from earlier runs and travel in the cloud save, so they stay
+// exactly as they are, misspellings included.
+#include <string_view>
+
+namespace game {
+
+struct PlayerPrefsKey {
+    static constexpr std::string_view FIRST_RUN = "FirstRun";
+    static constexpr std::string_view FIRST_START_INGAME = "FirstStartInGame";
+    static constexpr std::string_view FIRST_CLICK_HAIR_SHOP = "FirstClickHairShop";
+    static constexpr std::string_view FIRST_ENTER_BARBER = "FirstEnterBarber";
+    static constexpr std::string_view FIRST_ZOOM_IN = "FristZoomIn";
+    static constexpr std::string_view FIRST_TOUCH_NPC = "FirstTouchNPC";
+    static constexpr std::string_view SPEED_MODE = "SpeedMode";
+    static constexpr std::string_view USER_ID = "UserID";
+    static constexpr std::string_view FACEBOOK_LOGIN_HISTORY = "FacebookLoginHistory";
+    static constexpr std::string_view BGM_SOUND_ON = "BGMSoundOn";
+    static constexpr std::string_view EFFECT_SOUND_ON = "EffectSoundOn";
+    static constexpr std::string_view VOICE_REPEAT_ON = "VoiceRepeatOn";
+    static constexpr std::string_view NOTIFICATION_ON = "NotificationOn";
+    static constexpr std::string_view YOUTUBE = "Youtube";
+    static constexpr std::string_view AD_REMOVE = "AD_Remove";
+    static constexpr std::string_view LEVEL = "Level";
+    static constexpr std::string_view EXP = "Exp";
+    static constexpr std::string_view CHARACTER_ID = "CharacterID";
+    static constexpr std::string_view COSTUME_ID = "CostumeID";
+    static constexpr std::string_view VEHICLE_ID = "VehicleID";
+    static constexpr std::string_view INTERIOR_Product_ID = "InteriorProudctID";
+    static constexpr std::string_view INTERIOR_DESIGN_ID = "InteriorDesignID";
+    static constexpr std::string_view COUNTRY_ID_CURRENT = "CountryID_Current";
+    static constexpr std::string_view COUNTRY_ID_NEXT = "CountryID_Next";
+    static constexpr std::string_view SCORE_MULTIPLIER = "ScoreMultiplier";
+    static constexpr std::string_view MY_REPUTATION_List = "MyReputationList";
+    static constexpr std::string_view MY_TOP_SCORE = "MyTopScore";
+    static constexpr std::string_view MY_TOTAL_SCORE = "MyTotalScore";
+    static constexpr std::string_view MY_TOTAL_COIN = "MyTotalCoin";
+    static constexpr std::string_view MY_TOTAL_DIA = "MyTotalDia";
+    static constexpr std::string_view TOTAL_PLAYCOUNT = "TotalPlayCount";
+    static constexpr std::string_view TOTAL_DECOCOUNT = "TotalDecoCount";
+    static constexpr std::string_view SUCCESS_DCOUNT = "SuccessDecoCount";
+    static constexpr std::string_view FAIL_DECOCOUNT = "FailDecoCount";
+    static constexpr std::string_view COIN = "Coin";
+    static constexpr std::string_view KEY = "Key";
+    static constexpr std::string_view RIDE = "Ride";
+    static constexpr std::string_view RANDOMBOX = "RandomBox";
+    static constexpr std::string_view MEGAHEAD_START = "MegaHeadStart";
+    static constexpr std::string_view OBTAIN2X_START = "Obtain2XStart";
+    static constexpr std::string_view RIDE_TIME_BOOSTER = "RideTimeBooster";
+    static constexpr std::string_view RIDE_COOLTIME_REDUCER = "RideCooltimeReducer";
+    static constexpr std::string_view SKIP_MISSION1 = "SkipMission1";
+    static constexpr std::string_view SKIP_MISSION2 = "SkipMission2";
+    static constexpr std::string_view SKIP_MISSION3 = "SkipMission3";
+    static constexpr std::string_view UPGRADE_BOOSTER = "UpgradeBooster";
+    static constexpr std::string_view UPGRADE_SHOES = "UpgradeShoes";
+    static constexpr std::string_view UPGRADE_VACUUM_CLEANER = "UpgradeVacuumCleaner";
+    static constexpr std::string_view UPGRADE_OBTAIN_2X = "UpgradeObtain2X";
+    static constexpr std::string_view ITEM_LIST = "ItemList";
+    static constexpr std::string_view COIN_2X_OBTAIN = "Coin2XObtain";
+    static constexpr std::string_view CHARACTER_LIST = "CharacterList";
+    static constexpr std::string_view INTERIOR_LIST = "InteriorList";
+    static constexpr std::string_view MATERIAL_LIST = "MaterialList";
+    static constexpr std::string_view COMPLETE_CUSTOMER_LIST = "CollectedCustomer";
+    static constexpr std::string_view VEHICLE_LIST = "VehicleList";
+    static constexpr std::string_view TOTAL_PLAY_TIME = "TotalPlayTime";
+    // Same stored value as TOTAL_PLAYCOUNT: the profile and the play-count
+    // analytics both read and write it.
+    static constexpr std::string_view TOTAL_PLAY_COUNT = "TotalPlayCount";
+    static constexpr std::string_view WATCH_AD_COUNT = "WatchAdCount";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_VALENTINE = "OpenValentineEventNotice";
+    static constexpr std::string_view EVENT_DECO_VALENTINE = "DecoValentineEvent";
+    static constexpr std::string_view EVENT_COLLECT_VALENTINE = "CollectValentineEvent";
+    static constexpr std::string_view EVENT_REWARD_VALENTINE = "CheckRewardValentineEvent";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_WHITEDAY = "OpenWhitedayEventNotice";
+    static constexpr std::string_view EVENT_DECO_WHITEDAY = "DecoWhitedayEvent";
+    static constexpr std::string_view EVENT_COLLECT_WHITEDAY = "CollectWhitedayEvent";
+    static constexpr std::string_view EVENT_REWARD_WHITEDAY = "CheckRewardWhitedayEvent";
+    static constexpr std::string_view EVENT_COLLECT_HALLOWEEN = "CollectHalloweenEvent";
+    static constexpr std::string_view EVENT_COLLECT_CHRISTMAS = "CollectChristmasEvent";
+    static constexpr std::string_view EVENT_COLLECT_LUCK = "CollectNewYearEvent_Luck";
+    static constexpr std::string_view EVENT_COLLECT_LUCKY_BAG = "CollectNewYearEvent_LuckyBag";
+    static constexpr std::string_view EVENT_COLLECT_CANDY = "CollectWhiteDayEvent_Candy";
+    static constexpr std::string_view EVENT_COLLECT_CANDY_BAG = "CollectWhiteDayEvent_CandyBag";
+    static constexpr std::string_view EVENT_LASTTIME_ROULETTE = "WhiteDayEvent_LastTime_Roulette";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_SOBORO = "OpenSoboroEventNotice";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_DONUT = "OpenDonutEventNotice";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_SUMMER = "OpenSummerEventNotice_2021";
+    static constexpr std::string_view EVENT_SUMMER_LASTTIME_ZEROTICKET = "ZeroTicket_Summer_2021";
+    static constexpr std::string_view EVENT_SUMMER_TICKETCOUNT = "TicketCount_Summer_2021";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_2020_09 = "OpenEventNotice_2020_09";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_HALLOWEEN = "OpenEventNotice_Halloween";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_CHRISTMAS = "OpenEventNotice_Christmas";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_WHITEDAY_2021 = "OpenEventNotice_WhiteDay_2021";
+    static constexpr std::string_view EVENT_OPEN_NOTICE_BOSS_2021 = "OpenEventNotice_BossBattle_2021";
+    static constexpr std::string_view REWARD_ILLUSTRATOR1 = "RewardIllustrator1";
+    static constexpr std::string_view USED_COUPON_001 = "USED_COUPON_001";
+    static constexpr std::string_view USED_COUPON_002 = "USED_COUPON_002";
+    static constexpr std::string_view EVENT_PRODUCT = "EventProduct";
+    static constexpr std::string_view EVENT_PRODUCT_REGISTER_DATETIME = "EventProductRegisterDatetime";
+    static constexpr std::string_view EQUIP_BONE_ID = "EquipBoneID";
+    static constexpr std::string_view SELECT_LANGUAGE = "SelectLanguage";
+    static constexpr std::string_view CURRENT_DAILY_MISSION_EXPIRE_DATETIME = "CurrentDailyMissionExpireDateTime";
+    static constexpr std::string_view DAILY_MISSION_DAY_COUNT = "DailyMissionDayCount";
+    static constexpr std::string_view CURRENT_DAILY_MISSION_SUCCESS = "CurrentDailyMissionSuccess";
+    static constexpr std::string_view DAILY_MISSION_ID = "DailyMissionID";
+    static constexpr std::string_view OBTAIN_LETTER_COUNT = "ObtainLetterCount";
+    static constexpr std::string_view WEEKLY_EVENT_START_TIME = "WeeklyEventStartTime";
+    static constexpr std::string_view WEEKLY_EVENT_CURRENT_WEEK_NUMBER = "WeeklyEventCurrentWeekNumber";
+    static constexpr std::string_view WEEKLY_EVENT_OBTAIN_ITEM_COUNT = "WeeklyEventObtainItemCount";
+    static constexpr std::string_view WEEKLY_EVENT_RAISE_COUNT = "WeeklyEventRaiseCount";
+    static constexpr std::string_view MISSION_PROGRESS = "MissionProgress";
+    static constexpr std::string_view ACHIEVEMENT_PROGRESS = "Achievement_Progress";
+    static constexpr std::string_view DEVICE_ID = "DeviceID";
+    static constexpr std::string_view DEVICE_KEY = "DeviceKey";
+    static constexpr std::string_view WEEKLY_RANKING_SCORE = "WeeklyRankingScore";
+    static constexpr std::string_view WEEKLY_RANKING_SCORE_FAIL_REGISTER = "WeeklyRankingScore_FailRegister";
+    static constexpr std::string_view NEED_REGISTER_HIGH_SCORE = "NeedRegisterHighScore";
+    static constexpr std::string_view LOCAL_HIGH_SCORE = "LocalHighScore";
+    static constexpr std::string_view LOCAL_HIGH_SCORE_OWNER = "LocalHighScoreOwner";
+    static constexpr std::string_view HIGH_SCORE_KEY = "HighScoreKey";
+    static constexpr std::string_view LAST_AD_REWARD_TIME = "LastAdRewardTime";
+    static constexpr std::string_view LAST_AD_REWARD_BONUSCOIN_TIME = "LastAdRewardCoinTime";
+    static constexpr std::string_view LAST_AD_REWARD_BONUSDECO_TIME = "LastAdRewardDecoTime";
+    static constexpr std::string_view LAST_AD_REWARD_BONUSMATERIAL_TIME = "LastAdRewardMaterialTime";
+    static constexpr std::string_view DAILY_HIDDEN_COIN_COUNT = "DailyHiddenCoinCount";
+    static constexpr std::string_view LAST_HIDDEN_COIN_TIME = "LastHiddenCoinRewardTime";
+    static constexpr std::string_view LAST_PACKAGE_ID = "LastPackageID";
+    static constexpr std::string_view ACTIVATE_PACKAGE = "ActivatePackage";
+    static constexpr std::string_view LAST_PACKAGE_TIME = "LastPackageTime";
+    static constexpr std::string_view EARNCOIN_ALREADY_GET_ID_LIST = "EarnCoinAlreadyGetIDList";
+    static constexpr std::string_view ADJUST_EXP = "AdjustExp";
+    static constexpr std::string_view GDPG_AGREED = "GDPRAgreed";
+    static constexpr std::string_view TOUAgreed = "TermsOfUseAgreed";
+    static constexpr std::string_view IAP_PURCHASE = "Iap_Purchase";
+    static constexpr std::string_view REVIEW_PLAY_COUNT = "Review_GamePlayCount";
+    static constexpr std::string_view REVIEW_OPEN = "Review_Open";
+    static constexpr std::string_view INAPP_PURCHASE_STATE = "InApp_Purchase_State";
+};
+
+}  // namespace game
