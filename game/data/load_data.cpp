@@ -1,0 +1,354 @@
+#include "game/data/load_data.hpp"
+
+#include <array>
+
+#include "engine/core/log.hpp"
+#include "engine/core/time.hpp"
+#include "engine/resource/resource_path.hpp"
+#include "engine/resource/resources.hpp"
+#include "game/data/data_validation.hpp"
+#include "game/data/etc_config_manager.hpp"
+#include "game/data/placeholder_table_loader.hpp"
+
+namespace game {
+
+const std::vector<std::pair<std::string_view, DataGID::GameDataGID>>& DataGID::GameDataMembers() {
+    using G = GameDataGID;
+    static const std::vector<std::pair<std::string_view, G>> members = {
+        {"CHARACTER", G::CHARACTER},
+        {"EVENT", G::EVENT},
+        {"ScoreBonus", G::ScoreBonus},
+        {"INTERIOR", G::INTERIOR},
+        {"Boss", G::Boss},
+        {"CUSTOMERS", G::CUSTOMERS},
+        {"Thema", G::Thema},
+        {"INSTANT_ITEM_DURATION", G::INSTANT_ITEM_DURATION},
+        {"LEVEL", G::LEVEL},
+        {"Roulette", G::Roulette},
+        {"ETC_CONFIG", G::ETC_CONFIG},
+        {"COSTUME", G::COSTUME},
+        {"MATERIAL", G::MATERIAL},
+        {"ACHIEVEMENT", G::ACHIEVEMENT},
+        {"ITEM", G::ITEM},
+        {"PRODUCT", G::PRODUCT},
+    };
+    return members;
+}
+
+namespace {
+
+using DataType = LoadData::DataType;
+
+enum class LoaderKind { Placeholder, EtcConfig };
+
+struct ListEntry {
+    DataType type;
+    int32_t gid;
+    const char* loader;
+    const char* logLine;  // what the table's manager logs before the text
+    LoaderKind kind = LoaderKind::Placeholder;
+};
+
+constexpr int32_t G(DataGID::GameDataGID id) { return static_cast<int32_t>(id); }
+constexpr int32_t S(DataGID::StringDataGID id) { return static_cast<int32_t>(id); }
+constexpr int32_t I(DataGID::InGameDataGID id) { return static_cast<int32_t>(id); }
+
+using GG = DataGID::GameDataGID;
+using SG = DataGID::StringDataGID;
+using IG = DataGID::InGameDataGID;
+
+// The load order. Later entries rely on earlier ones: item names after
+// items, achievement texts after achievement rows, product names after
+// products.
+const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
+    {DataType::GAME, G(GG::Boss), "BossDataManager", "Boss Data Loaded : "},
+    {DataType::GAME, G(GG::LEVEL), "LevelDataManager", "LevelD Data Loaded : "},
+    {DataType::GAME, G(GG::Thema), "ThemaDataManager", "Thema Data Loaded : "},
+    {DataType::GAME, G(GG::ETC_CONFIG), "EtcConfigDataLoader", "", LoaderKind::EtcConfig},
+    {DataType::GAME, G(GG::CHARACTER), "CharacterDataManager", "Character Data Loaded : "},
+    {DataType::GAME, G(GG::ITEM), "ItemDataManager", "Item Data Loaded : "},
+    {DataType::GAME, G(GG::COSTUME), "CostumeDataManager", "Costume Data Loaded : "},
+    {DataType::GAME, G(GG::MATERIAL), "MaterialDataManager", "Material Data Loaded : "},
+    {DataType::GAME, G(GG::INTERIOR), "InteriorDataManager", ""},
+    {DataType::GAME, G(GG::CUSTOMERS), "CustomerDataManager", "Customer Data Loaded : "},
+    {DataType::GAME, G(GG::ACHIEVEMENT), "AchievementDataLoader", ""},
+    {DataType::GAME, G(GG::PRODUCT), "ProductDataManager", "Product Data Loaded : "},
+    {DataType::GAME, G(GG::INSTANT_ITEM_DURATION), "InstantItemDurationDataManager",
+     "Instant-Item Duration Data Loaded : "},
+    {DataType::GAME, G(GG::EVENT), "EventDataManager", "Event Data Loaded : "},
+    {DataType::GAME, G(GG::Roulette), "RouletteDataManager", "Roulette Data Loaded : "},
+    {DataType::GAME, G(GG::ScoreBonus), "ScoreBonusDataManager", "Score Bonus Data Loaded : "},
+    {DataType::STRING, S(SG::CHARACTER_NAME), "CharacterNameManager", "Character Name Loaded : "},
+    {DataType::STRING, S(SG::COSTUME_NAME), "CostumeNameManager", "Costume Name Loaded : "},
+    {DataType::STRING, S(SG::INTERIOR_NAME), "InteriorNameManager", "Interior Name Loaded : "},
+    {DataType::STRING, S(SG::MYINFO_DATA), "MyInfoDataManager", "MyInfo Data Loaded : "},
+    {DataType::STRING, S(SG::UI), "DisplayStringDataLoader", ""},
+    {DataType::STRING, S(SG::MISSION), "MissionStringLoader", ""},
+    {DataType::STRING, S(SG::ACHIEVEMENT), "AchievementStringLoader", ""},
+    {DataType::STRING, S(SG::PRODUCT), "ProductDataStringLoader", ""},
+    {DataType::STRING, S(SG::ITEM), "ItemStringLoader", ""},
+    {DataType::STRING, S(SG::COUNTRY), "CountryDataLoader", ""},
+    {DataType::STRING, S(SG::VEHICLE_NAME), "VehicleDataStringLoader", ""},
+    {DataType::INGAME, I(IG::PLATFORM_DATA), "PlatformDataLoader", "Platform Data Loaded : "},
+    {DataType::INGAME, I(IG::PATTERNITEM_DATA), "PatternItemDataManager", "PaternItem Data Loaded : "},
+    {DataType::INGAME, I(IG::CONFING), "JuxInGameConfig", "In-Game Config Data Loaded : "},
+}};
+
+bool IsPlainKey(std::string_view key) {
+    if (key.empty()) return false;
+    for (char c : key) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// "https://" followed by a host name and an optional port, nothing more:
+// the path and query are ours.
+bool IsHttpsHost(std::string_view host) {
+    constexpr std::string_view scheme = "https://";
+    if (host.size() <= scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i) {
+        char c = host[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != scheme[i]) return false;
+    }
+    std::string_view rest = host.substr(scheme.size());
+    size_t colon = rest.find(':');
+    std::string_view name = rest.substr(0, colon);
+    if (name.empty() || name.front() == '.' || name.front() == '-') return false;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '.';
+        if (!ok) return false;
+    }
+    if (colon != std::string_view::npos) {
+        std::string_view port = rest.substr(colon + 1);
+        if (port.empty() || port.size() > 5) return false;
+        for (char c : port) {
+            if (c < '0' || c > '9') return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string_view LoadData::ResourcePathByType(DataType type) {
+    switch (type) {
+        case DataType::GAME: return DATA_DIR_GAME;
+        case DataType::STRING: return DATA_DIR_STRING;
+        case DataType::INGAME: return DATA_DIR_INGAME;
+        default: return {};
+    }
+}
+
+std::string LoadData::ResourcePath(DataType type, int32_t gid) {
+    return std::string(ResourcePathByType(type)) + std::to_string(gid);
+}
+
+std::string_view LoadData::GoogleDriveKey(DataType type) const {
+    switch (type) {
+        case DataType::GAME: return i_strKey_GameData;
+        case DataType::STRING: return i_strKey_StringData;
+        case DataType::INGAME: return i_strKey_InGameData;
+        default: return {};
+    }
+}
+
+std::optional<std::string> LoadData::GoogleDriveUrl(DataType type, int32_t gid) const {
+    if (!IsHttpsHost(i_strGoogleDriveHost)) {
+        engine::Log::Error("spreadsheet host \"" + engine::EscapeForLog(i_strGoogleDriveHost) +
+                           "\" is not an https host name; the tables come from the resources");
+        return std::nullopt;
+    }
+    std::string_view key = GoogleDriveKey(type);
+    if (!IsPlainKey(key)) {
+        engine::Log::Error("spreadsheet key \"" + engine::EscapeForLog(key) + "\" of " +
+                           std::string(ResourcePathByType(type)) + " is not a plain document key");
+        return std::nullopt;
+    }
+    std::string url = i_strGoogleDriveHost;
+    std::string_view format = STRING_FORMAT_GOOGLEDRIVE_URL;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format.substr(i, 3) == "{0}") {
+            url.append(key);
+            i += 2;
+        } else if (format.substr(i, 3) == "{1}") {
+            url.append(std::to_string(gid));
+            i += 2;
+        } else {
+            url.push_back(format[i]);
+        }
+    }
+    return url;
+}
+
+void LoadData::SetLoaderFactory(DataType type, int32_t gid, LoaderFactory factory) {
+    for (FactoryEntry& entry : m_aFactory) {
+        if (entry.type == type && entry.gid == gid) {
+            entry.factory = std::move(factory);
+            return;
+        }
+    }
+    m_aFactory.push_back({type, gid, std::move(factory)});
+}
+
+void LoadData::InitDataLoaderInfoList() {
+    m_aDataLoader.clear();
+    m_aDataLoader.reserve(kList.size());
+    for (const ListEntry& entry : kList) {
+        DataLoaderInfo info;
+        info.m_eType = entry.type;
+        info.m_nGID = entry.gid;
+        for (const FactoryEntry& factory : m_aFactory) {
+            if (factory.type == entry.type && factory.gid == entry.gid && factory.factory) {
+                info.m_objLoader = factory.factory();
+            }
+        }
+        if (!info.m_objLoader) {
+            if (entry.kind == LoaderKind::EtcConfig) {
+                info.m_objLoader = std::make_shared<EtcConfigDataLoader>();
+            } else {
+                info.m_objLoader = PlaceholderTables::Instance().Get(entry.loader, entry.logLine);
+            }
+        }
+        m_aDataLoader.push_back(std::move(info));
+    }
+}
+
+void LoadData::Start() {
+    for (const auto& member : DataGID::GameDataMembers()) {
+        engine::Log::Info("DataGID : " + std::string(member.first));
+    }
+}
+
+void LoadData::StartLoadData(ON_FINISH_LOADDATA fnOnFinish) {
+    if (m_eState != State::Idle) {
+        engine::Log::Warning("table load asked again while one runs; the running load goes on");
+        return;
+    }
+    m_fnOnFinishLoadData = std::move(fnOnFinish);
+    m_eState = State::WaitFirstFrame;
+    m_nStartFrame = engine::Time::FrameCount();
+    m_nIndex = 0;
+    m_bBeforeUITextDone = false;
+    m_bDownloadChecked = false;
+    m_bDownloadAllowed = false;
+    m_pendingDownload.reset();
+}
+
+bool LoadData::IsRestart() const {
+    return m_fnIsRestart && m_fnIsRestart();
+}
+
+void LoadData::Update() {
+    if (m_eState == State::Idle) return;
+    if (m_eState == State::WaitFirstFrame) {
+        if (engine::Time::FrameCount() <= m_nStartFrame) return;
+        InitDataLoaderInfoList();
+        m_eState = State::Loading;
+    }
+    if (Advance()) Finish();
+}
+
+bool LoadData::DownloadAllowed() {
+    if (!m_bDownloadChecked) {
+        m_bDownloadChecked = true;
+        m_bDownloadAllowed = false;
+        if (!m_downloader) {
+            engine::Log::Error("spreadsheet download is on but nothing can download; the tables come from the resources");
+        } else if (!IsHttpsHost(i_strGoogleDriveHost)) {
+            engine::Log::Error("spreadsheet host \"" + engine::EscapeForLog(i_strGoogleDriveHost) +
+                               "\" is not an https host name; the tables come from the resources");
+        } else {
+            m_bDownloadAllowed = true;
+        }
+    }
+    return m_bDownloadAllowed;
+}
+
+bool LoadData::Advance() {
+    while (m_nIndex < m_aDataLoader.size()) {
+        const DataLoaderInfo& info = m_aDataLoader[m_nIndex];
+        if (m_pendingDownload) {
+            if (!m_pendingDownload->IsDone()) return false;
+            FinishGoogleDriveDownload(info);
+            m_pendingDownload.reset();
+            ++m_nIndex;
+            continue;
+        }
+        if (m_nIndex == UI_TEXT_ENTRY_INDEX && !m_bBeforeUITextDone) {
+            if (m_fnBeforeUIText && !m_fnBeforeUIText()) return false;
+            m_bBeforeUITextDone = true;
+        }
+        std::shared_ptr<data::DataLoader> loader = info.m_objLoader;
+        if (!loader) {
+            engine::Log::Error("no loader for " + ResourcePath(info.m_eType, info.m_nGID) + "; the table stays empty");
+            ++m_nIndex;
+            continue;
+        }
+        if (i_bLoadFromGoogleDrive && DownloadAllowed()) {
+            if (LoadCSVFromGoogleDrive(info)) continue;  // wait for the answer
+        } else {
+            LoadCSVFromLocal(
+                info, [loader](std::string_view text) { loader->SetData(text); }, [loader] { loader->DataClear(); });
+        }
+        ++m_nIndex;
+    }
+    return true;
+}
+
+void LoadData::LoadCSVFromLocal(const DataLoaderInfo& info, const ON_FINISH_LOAD_CSV& fnFinish,
+                                const ON_RESTART_LOAD_CSV& fnRestart) {
+    const std::string path = ResourcePath(info.m_eType, info.m_nGID);
+    std::shared_ptr<const engine::TextAsset> asset = engine::Resources::LoadText(path);
+    if (IsRestart()) fnRestart();
+    if (!asset) {
+        engine::Log::Error("table resource " + path + " is missing; the table stays empty");
+        return;
+    }
+    fnFinish(asset->text);
+}
+
+bool LoadData::LoadCSVFromGoogleDrive(const DataLoaderInfo& info) {
+    std::optional<std::string> url = GoogleDriveUrl(info.m_eType, info.m_nGID);
+    if (url) m_pendingDownload = m_downloader->Get(*url);
+    if (!m_pendingDownload) {
+        // Nothing was asked: count it as a failed download.
+        FinishGoogleDriveDownload(info);
+        return false;
+    }
+    return true;
+}
+
+void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
+    std::shared_ptr<data::DataLoader> loader = info.m_objLoader;
+    if (m_pendingDownload && m_pendingDownload->Succeeded()) {
+        if (IsRestart()) loader->DataClear();
+        loader->SetData(m_pendingDownload->Body());
+        return;
+    }
+    engine::Log::Error("fail to load csv file from google drive : " + std::string(GoogleDriveKey(info.m_eType)) +
+                       ", " + std::to_string(info.m_nGID) +
+                       (m_pendingDownload ? " (" + engine::EscapeForLog(m_pendingDownload->ErrorText()) + ")" : ""));
+    // A table that held data keeps it; only the first load of the process,
+    // where every table is still empty, falls back to the shipped text.
+    if (!IsRestart()) {
+        engine::Log::Warning(ResourcePath(info.m_eType, info.m_nGID) + " is read from the resources instead");
+        LoadCSVFromLocal(
+            info, [loader](std::string_view text) { loader->SetData(text); }, [loader] { loader->DataClear(); });
+    }
+}
+
+void LoadData::Finish() {
+    m_eState = State::Idle;
+    m_aDataLoader.clear();  // the loaders made for this load go with it
+    RunDataValidation();
+    engine::Callback<> fnOnFinish = m_fnOnFinishLoadData;
+    m_fnOnFinishLoadData = engine::Callback<>();
+    fnOnFinish.Invoke();
+}
+
+}  // namespace game

@@ -1,0 +1,109 @@
+#include "game/data/localization/display_string_manager.hpp"
+
+#include "engine/core/log.hpp"
+#include "engine/resource/resource_path.hpp"
+#include "engine/resource/resources.hpp"
+
+namespace game {
+
+std::string StringDataPath(StringDataGID gid) {
+    return "StringData/" + std::to_string(static_cast<int64_t>(gid));
+}
+
+std::span<const CsvField<DisplayStringCSV>> DisplayStringCSV::Fields() {
+    static const CsvField<DisplayStringCSV> fields[] = {
+        {"ID", &DisplayStringCSV::ID},
+        {"Korean", &DisplayStringCSV::Korean},
+        {"English", &DisplayStringCSV::English},
+        {"Japanese", &DisplayStringCSV::Japanese},
+        {"ChineseSimplified", &DisplayStringCSV::ChineseSimplified},
+        {"ChineseTraditional", &DisplayStringCSV::ChineseTraditional},
+        {"German", &DisplayStringCSV::German},
+        {"Italian", &DisplayStringCSV::Italian},
+        {"Spanish", &DisplayStringCSV::Spanish},
+        {"French", &DisplayStringCSV::French},
+        {"Portuguese", &DisplayStringCSV::Portuguese},
+        {"Turkish", &DisplayStringCSV::Turkish},
+        {"Russian", &DisplayStringCSV::Russian},
+    };
+    return fields;
+}
+
+std::string DisplayStringCSV::GetStringByLanguage(SUPPORTED_LANGUAGE_TYPE language) const {
+    const std::optional<std::string>* column = &English;
+    switch (language) {
+        case SUPPORTED_LANGUAGE_TYPE::Korean: column = &Korean; break;
+        case SUPPORTED_LANGUAGE_TYPE::English: column = &English; break;
+        case SUPPORTED_LANGUAGE_TYPE::Japanese: column = &Japanese; break;
+        case SUPPORTED_LANGUAGE_TYPE::ChineseSimplified: column = &ChineseSimplified; break;
+        case SUPPORTED_LANGUAGE_TYPE::ChineseTraditional: column = &ChineseTraditional; break;
+        case SUPPORTED_LANGUAGE_TYPE::German: column = &German; break;
+        case SUPPORTED_LANGUAGE_TYPE::Italian: column = &Italian; break;
+        case SUPPORTED_LANGUAGE_TYPE::Spanish: column = &Spanish; break;
+        case SUPPORTED_LANGUAGE_TYPE::French: column = &French; break;
+        case SUPPORTED_LANGUAGE_TYPE::Portuguese: column = &Portuguese; break;
+        case SUPPORTED_LANGUAGE_TYPE::Turkish: column = &Turkish; break;
+        case SUPPORTED_LANGUAGE_TYPE::Russian: column = &Russian; break;
+    }
+    return column->value_or(std::string());
+}
+
+void DisplayStringDataLoader::SetData(std::string_view text) {
+    DisplayStringManager::Instance().SetDataFromCSVString(CategoryType, text);
+}
+
+DisplayStringManager::DisplayStringManager()
+    : CSV2Class<DisplayStringCSV>("StringData"),
+      m_earlyLoaderList{DisplayStringDataLoader(StringDataGID::TIP, DISPLAYSTRING_CATEGORY_TYPE::TIP),
+                        DisplayStringDataLoader(StringDataGID::EARLY_UI, DISPLAYSTRING_CATEGORY_TYPE::EARLY_UI)} {}
+
+void DisplayStringManager::Setup(std::string_view targetLanguage, bool loadAllLanguage) {
+    LocalizationManager& store = LocalizationManager::Instance();
+    store.Clear();
+
+    std::optional<SUPPORTED_LANGUAGE_TYPE> target = ParseLanguage(targetLanguage);
+    if (!target) {
+        engine::Log::Error("language \"" + engine::EscapeForLog(targetLanguage) +
+                           "\" is not a supported language; English is used");
+        target = SUPPORTED_LANGUAGE_TYPE::English;
+    }
+
+    if (loadAllLanguage) {
+        m_languageListToLoad = AllSupportedLanguages();
+    } else {
+        m_languageListToLoad = {*target};
+    }
+    for (SUPPORTED_LANGUAGE_TYPE language : m_languageListToLoad) store.AddLanguage(LanguageName(language));
+
+    store.SetLanguage(LanguageName(*target));
+
+    for (const DisplayStringDataLoader& loader : m_earlyLoaderList) {
+        const std::string path = StringDataPath(loader.DataGid);
+        std::shared_ptr<const engine::TextAsset> text = engine::Resources::LoadText(path);
+        if (!text) {
+            // The category still exists, empty, so lookups simply find nothing.
+            engine::Log::Error("text table " + path + " is missing; category " +
+                               std::string(CategoryName(loader.CategoryType)) + " stays empty");
+            SetDataFromCSVString(loader.CategoryType, "");
+            continue;
+        }
+        SetDataFromCSVString(loader.CategoryType, text->text);
+    }
+}
+
+void DisplayStringManager::SetDataFromCSVString(DISPLAYSTRING_CATEGORY_TYPE category, std::string_view text) {
+    const std::string_view categoryName = CategoryName(category);
+    engine::Log::Info(std::string(categoryName) + " Data Loaded : " + std::string(text));
+    LocalizationManager& store = LocalizationManager::Instance();
+    store.AddCategory(categoryName);
+    Load(text);
+    if (!All()) return;
+    for (const DisplayStringCSV& row : *All()) {
+        const std::string id = row.ID.value_or(std::string());
+        for (SUPPORTED_LANGUAGE_TYPE language : m_languageListToLoad) {
+            store.AddTextPhrase(LanguageName(language), categoryName, id, row.GetStringByLanguage(language));
+        }
+    }
+}
+
+}  // namespace game
