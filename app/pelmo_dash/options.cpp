@@ -15,12 +15,15 @@ bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: pelmo_dash [--headless] [--frames N] [--seed N] [--script FILE] [--trace] [--help]\n"
+    return "usage: pelmo_dash [--headless] [--frames N] [--seed N] [--script FILE] [--save-dir DIR] [--trace] [--help]\n"
            "  --headless   run without a window (the default when no display is available)\n"
            "  --frames N   run N frames at a fixed frame time, then exit (default 300)\n"
            "  --seed N     seed of the shared random generator (default 1)\n"
            "  --script FILE  play a session script (see tools/README.md); the session ends with the\n"
            "               script, or after N frames when --frames is given too; its seed wins over --seed\n"
+           "  --save-dir DIR  run the start-up data path (preferences in DIR/preferences.json,\n"
+           "               first-launch check, language, every table of the content folder), then exit;\n"
+           "               PELMO_CONTENT_DIR overrides the content folder found at build time\n"
            "  --trace      print one line per notable event (frames, scene switches, log lines;\n"
            "               with --script: the session trace, each line led by its frame number)\n"
            "  --help       show this text\n";
@@ -59,6 +62,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.script = *v;
+        } else if (a == "--save-dir") {
+            const std::string* v = value("--save-dir");
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--save-dir needs a folder name";
+                return std::nullopt;
+            }
+            o.saveDir = *v;
         } else if (a == "--seed") {
             const std::string* v = value("--seed");
             if (!v) return std::nullopt;

@@ -15,6 +15,7 @@ struct Options {
     int frames = 300;
     bool framesGiven = false;  // --frames was on the command line
     std::string script;        // --script FILE; empty without one
+    std::string saveDir;       // --save-dir DIR; empty without one
     uint64_t seed = 1;
 };
 

@@ -1,0 +1,175 @@
+#include "app/pelmo_dash/data_startup.hpp"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
+#include "engine/prefs/preference_store.hpp"
+#include "engine/resource/resources.hpp"
+#include "game/core/player_prefs.hpp"
+#include "game/core/shared_data.hpp"
+#include "game/core/stubs/game_data_loader_flags.hpp"
+#include "game/data/load_data.hpp"
+#include "game/data/localization/display_string_manager.hpp"
+#include "game/data/localization/localize_initializer.hpp"
+#include "platform/device/linux_device_info.hpp"
+
+namespace app {
+namespace {
+
+constexpr int kMaxFrames = 600;
+// Table texts reach the log whole; the trace keeps lines short.
+constexpr size_t kTraceWidth = 160;
+
+void PrintShortTrace(void*, std::string_view line) {
+    std::string_view shown = line.substr(0, line.find('\n'));
+    const bool cut = shown.size() < line.size() || shown.size() > kTraceWidth;
+    shown = shown.substr(0, kTraceWidth);
+    std::fwrite(shown.data(), 1, shown.size(), stdout);
+    if (cut) std::fputs(" ...", stdout);
+    std::fputc('\n', stdout);
+}
+
+void TraceTable(std::string_view path, std::string_view text) {
+    engine::Log::Trace("table " + std::string(path) + " rows " + std::to_string(TableRowCount(text)));
+}
+
+// Passes every call on and traces each table it is handed, so the trace
+// shows what was really loaded, in load order.
+class TracingLoader : public game::data::DataLoader {
+public:
+    TracingLoader(std::string path, std::shared_ptr<game::data::DataLoader> inner)
+        : m_path(std::move(path)), m_inner(std::move(inner)) {}
+
+    void SetData(std::string_view text) override {
+        m_inner->SetData(text);
+        TraceTable(m_path, text);
+    }
+    void DataClear() override { m_inner->DataClear(); }
+
+private:
+    std::string m_path;
+    std::shared_ptr<game::data::DataLoader> m_inner;
+};
+
+bool PrepareSaveDir(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
+        engine::Log::Error("save folder '" + dir.string() + "' cannot be made" + (ec ? ": " + ec.message() : ""));
+        return false;
+    }
+    return true;
+}
+
+bool ContentPresent(const std::filesystem::path& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(dir / "manifest.json", ec)) return true;
+    engine::Log::Error("content folder '" + dir.string() + "' has no manifest.json");
+    return false;
+}
+
+int Run(const DataStartupOptions& options) {
+    if (!ContentPresent(options.contentDir) || !PrepareSaveDir(options.saveDir)) return 1;
+
+    engine::WorldConfig config;
+    config.frameTime = 1.0 / 60.0;
+    config.seed = options.seed;
+    config.captureLog = false;
+    engine::World world(config);
+
+    engine::Resources::SetContentRoot(options.contentDir);
+    engine::PreferenceStore& store = engine::PreferenceStore::Current();
+    const std::filesystem::path prefsFile = options.saveDir / "preferences.json";
+    if (!store.Open(prefsFile)) {
+        engine::Log::Warning("preferences '" + prefsFile.string() + "' were unreadable; starting from an empty store");
+    }
+
+    engine::GameObject* kept = engine::GameObject::Create("SharedData");
+    game::SharedData* shared = kept->AddComponent<game::SharedData>();
+    kept->AddComponent<game::PlayerPrefsSaveManager>();
+    auto device = std::make_shared<const platform::LinuxDeviceInfo>();
+    shared->SetDeviceInfo(device);
+
+    game::PlayerPrefsManager& prefs = game::PlayerPrefsManager::Instance();
+    // Read before the check, which turns a first launch's 0 into 1.
+    engine::Log::Trace("FirstRun " + std::to_string(prefs.GetInt("FirstRun", 0)));
+    prefs.CheckFirst();
+    if (game::GameDataLoaderFlags::Current().is_launched_first_time_) engine::Log::Trace("first launch");
+
+    using game::LoadData;
+    LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<LoadData>();
+    engine::Ref<LoadData> loaderRef(loader);
+    loader->SetRestartQuery([] { return game::SharedData::Instance && game::SharedData::Instance->isRestart; });
+    loader->SetBeforeUITextHook([device] {
+        const std::string language = game::LocalizeInitializer::StartUp(device.get());
+        // The start-up itself reads the early tables; trace them like the rest.
+        for (const game::DisplayStringDataLoader& early : game::DisplayStringManager::Instance().EarlyLoaderList()) {
+            const std::string path = game::StringDataPath(early.DataGid);
+            if (auto text = engine::Resources::LoadText(path)) TraceTable(path, text->text);
+        }
+        engine::Log::Trace("language " + language);
+        return true;
+    });
+    const int32_t uiGid = static_cast<int32_t>(game::StringDataGID::UI);
+    loader->SetLoaderFactory(LoadData::DataType::STRING, uiGid, [] {
+        return std::make_shared<game::DisplayStringDataLoader>(game::StringDataGID::UI,
+                                                               game::DISPLAYSTRING_CATEGORY_TYPE::UI);
+    });
+    // Wrap the loader of every entry (the stand-ins included) for the trace.
+    loader->InitDataLoaderInfoList();
+    for (const LoadData::DataLoaderInfo& info : loader->DataLoaderInfoList()) {
+        if (!info.m_objLoader) continue;
+        loader->SetLoaderFactory(info.m_eType, info.m_nGID,
+                                 [path = LoadData::ResourcePath(info.m_eType, info.m_nGID), inner = info.m_objLoader] {
+                                     return std::make_shared<TracingLoader>(path, inner);
+                                 });
+    }
+
+    bool finished = false;
+    loader->StartLoadData(LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
+    for (int i = 0; i < kMaxFrames && !finished && !world.QuitRequested(); ++i) world.Step();
+    if (!finished) {
+        engine::Log::Error("the table load did not finish within " + std::to_string(kMaxFrames) + " frames");
+        return 1;
+    }
+
+    prefs.SaveAllForce();
+    if (store.Dirty()) {
+        engine::Log::Error("preferences could not be written to '" + prefsFile.string() + "'");
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int TableRowCount(std::string_view text) {
+    int lines = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) ++lines;
+        start = end + 1;
+    }
+    return lines > 0 ? lines - 1 : 0;
+}
+
+int RunDataStartup(const DataStartupOptions& options) {
+    if (options.trace) engine::log_config::SetTraceSink(&PrintShortTrace, nullptr);
+    int code = Run(options);
+    if (options.trace) engine::Log::Trace("exit " + std::to_string(code));
+    engine::log_config::SetTraceSink(nullptr, nullptr);
+    std::fflush(stdout);
+    return code;
+}
+
+}  // namespace app
