@@ -11,6 +11,7 @@
 #include "app/pelmo_dash/demo_scene.hpp"
 #include "app/pelmo_dash/options.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/quit_signal.hpp"
 #include "engine/core/world.hpp"
 #include "engine/session/session_runner.hpp"
 #include "engine/session/session_script.hpp"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
         std::fputs(app::UsageText(), stdout);
         return 0;
     }
+    // Ctrl-C or a kill ends the run through the normal quit, which saves.
+    engine::InstallQuitSignalHandlers();
     // No windowed front end is built yet, so every run is headless.
     if (!options->headless && DisplayAvailable()) {
         std::fprintf(stderr, "pelmo_dash: no windowed front end in this build; running headless\n");

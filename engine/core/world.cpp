@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/quit_signal.hpp"
+
 namespace engine {
 namespace {
 
@@ -197,6 +199,9 @@ void World::Frame(double unscaledDelta) {
     }
     m_inFrame = true;
     if (!(unscaledDelta >= 0.0) || !std::isfinite(unscaledDelta)) unscaledDelta = 0.0;
+
+    // A SIGINT or SIGTERM since the last frame asks the loop to stop.
+    if (TakeQuitSignal()) Quit();
 
     // (1) Clocks. The scale read here holds for the whole frame.
     ++m_frameCount;

@@ -1,7 +1,9 @@
 #pragma once
 // The spreadsheet download of the table load list over the platform's HTTP
 // client. Header-only: it is compiled by the start-up code, which links the
-// HTTP library; the table library itself does not.
+// HTTP library; the table library itself does not. The spreadsheet host
+// must be https: give it a client made with `httpsOnly`, so that no redirect
+// can lead the download off to plain http.
 #include <memory>
 #include <string>
 #include <utility>

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <cctype>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -203,8 +204,9 @@ private:
         if (!t.easy) return false;
         CURL* e = t.easy;
         bool ok = curl_easy_setopt(e, CURLOPT_URL, t.url.c_str()) == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
-        ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK;
+        const char* protocols = t.options.httpsOnly ? "https" : "http,https";
+        ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols) == CURLE_OK;
+        ok = ok && curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_MAXREDIRS, t.options.maxRedirects) == CURLE_OK;
         ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, long(t.options.timeouts.connectMs)) == CURLE_OK;
@@ -256,7 +258,7 @@ private:
             r.errorText = text("timed out");
         } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
             r.error = HttpError::Connection;
-            r.errorText = text("redirect to a scheme that is not http(s)");
+            r.errorText = text(t.options.httpsOnly ? "redirect to a scheme that is not https" : "redirect to a scheme that is not http(s)");
         } else {
             r.error = HttpError::Connection;
             r.errorText = text(nullptr);
@@ -304,6 +306,12 @@ HttpRequestPtr CurlHttpClient::Start(const char* method, const std::string& url,
     std::string why;
     if (!IsHttpUrl(url, &why)) {
         FinishSoon(request, HttpResponse::Failure(HttpError::Connection, "URL not allowed: " + why));
+        return request;
+    }
+    std::string scheme = url.substr(0, url.find(':'));
+    for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (m_options.httpsOnly && scheme != "https") {
+        FinishSoon(request, HttpResponse::Failure(HttpError::Connection, "URL not allowed: this client speaks https only"));
         return request;
     }
     CurlWorker& worker = engine::World::Current().Service<CurlWorker>();

@@ -15,6 +15,9 @@ struct CurlHttpOptions {
     HttpTimeouts timeouts;  // both reported as connection errors
     size_t maxBodyBytes = size_t(64) << 20;  // larger answers are a data error
     long maxRedirects = 10;
+    // Speak https only, redirects included (for hosts that must be https,
+    // where a plain-http hop would drop the certificate check).
+    bool httpsOnly = false;
 };
 
 class CurlHttpClient : public HttpClient {

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <limits>
 #include <locale>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include "engine/datetime/clock.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
@@ -142,6 +144,65 @@ TEST_F(PlayerPrefsTest, GarbageUnderEveryTypedKeyGivesDefaultsAndOneLogLineEach)
     EXPECT_EQ(OnDisk("Level"), "1");
     EXPECT_EQ(OnDisk("Exp"), "0");
     EXPECT_EQ(OnDisk("WeeklyEventStartTime"), std::to_string(fallback.ToBinary()));
+}
+
+// The whole saved profile at once: every number and date key the game keeps,
+// each holding text that does not parse. Each starts at its default with one
+// error line naming it, and nothing else in the store is lost.
+TEST_F(PlayerPrefsTest, WholeProfileOfGarbageStartsFromDefaults) {
+    enum class Kind { Integer, Long, Float, Date };
+    struct Key {
+        const char* name;
+        Kind kind;
+    };
+    const Key keys[] = {
+        {"BGMSoundOn", Kind::Integer}, {"EffectSoundOn", Kind::Integer}, {"TotalPlayTime", Kind::Integer},
+        {"WatchAdCount", Kind::Integer}, {"TotalPlayCount", Kind::Long}, {"Youtube", Kind::Integer},
+        {"AD_Remove", Kind::Integer}, {"AdjustExp", Kind::Integer}, {"OpenSummerEventNotice_2021", Kind::Integer},
+        {"RewardIllustrator1", Kind::Integer}, {"FirstEnterBarber", Kind::Integer},
+        {"FirstClickHairShop", Kind::Integer}, {"FristZoomIn", Kind::Integer}, {"FirstTouchNPC", Kind::Integer},
+        {"SpeedMode", Kind::Integer}, {"Level", Kind::Integer}, {"Exp", Kind::Float},
+        {"CharacterID", Kind::Integer}, {"InteriorProudctID", Kind::Integer}, {"MyTopScore", Kind::Long},
+        {"MyTotalScore", Kind::Long}, {"MyTotalCoin", Kind::Long}, {"MyTotalDia", Kind::Long},
+        {"TotalDecoCount", Kind::Long}, {"SuccessDecoCount", Kind::Long}, {"FailDecoCount", Kind::Long},
+        {"DecoWhitedayEvent", Kind::Long}, {"CollectWhiteDayEvent_Candy", Kind::Long},
+        {"CollectWhiteDayEvent_CandyBag", Kind::Long}, {"EquipBoneID", Kind::Integer},
+        {"VehicleID", Kind::Integer}, {"DailyHiddenCoinCount", Kind::Long}, {"LastPackageID", Kind::Integer},
+        {"ActivatePackage", Kind::Integer}, {"TicketCount_Summer_2021", Kind::Integer}, {"Coin", Kind::Long},
+        {"ScoreMultiplier", Kind::Long}, {"Key", Kind::Long}, {"Ride", Kind::Long}, {"MegaHeadStart", Kind::Long},
+        {"Obtain2XStart", Kind::Long}, {"RideTimeBooster", Kind::Long}, {"RideCooltimeReducer", Kind::Long},
+        {"UpgradeBooster", Kind::Long}, {"UpgradeShoes", Kind::Long}, {"UpgradeVacuumCleaner", Kind::Long},
+        {"UpgradeObtain2X", Kind::Long}, {"Coin2XObtain", Kind::Long},
+        {"CurrentDailyMissionExpireDateTime", Kind::Date}, {"DailyMissionDayCount", Kind::Integer},
+        {"CurrentDailyMissionSuccess", Kind::Integer}, {"DailyMissionID", Kind::Integer},
+        {"ObtainLetterCount", Kind::Integer}, {"WeeklyEventStartTime", Kind::Date},
+        {"WeeklyEventCurrentWeekNumber", Kind::Integer}, {"WeeklyEventObtainItemCount", Kind::Integer},
+        {"WeeklyEventRaiseCount", Kind::Integer}, {"USED_COUPON_001", Kind::Integer},
+        {"USED_COUPON_002", Kind::Integer},
+    };
+    Store().SetString("FirstRun", "#!");
+    for (const Key& key : keys) Store().SetString(key.name, "#!");
+    Store().SetString("SelectLanguage", "German");
+    Store().Save();
+    Restart();
+
+    Prefs().CheckFirst();
+    EXPECT_EQ(Prefs().FirstRun()->Value(), 1);
+    const engine::DateTime fallback(2000, 1, 1);
+    for (const Key& key : keys) {
+        switch (key.kind) {
+            case Kind::Integer: EXPECT_EQ(PlayerPrefsInteger::Create(key.name, 7)->Value(), 7) << key.name; break;
+            case Kind::Long: EXPECT_EQ(PlayerPrefsLong::Create(key.name, 7)->Value(), 7) << key.name; break;
+            case Kind::Float: EXPECT_EQ(PlayerPrefsFloat::Create(key.name, 0.5f)->Value(), 0.5f) << key.name; break;
+            case Kind::Date:
+                EXPECT_EQ(PlayerPrefsDateTime::Create(key.name, fallback)->Value(), fallback) << key.name;
+                break;
+        }
+        EXPECT_TRUE(LogContains(engine::LogLevel::Error, std::string("\"") + key.name + "\"")) << key.name;
+    }
+    EXPECT_EQ(ErrorCount(), std::size(keys) + 1);  // and one for "FirstRun"
+    EXPECT_EQ(OnDisk("SelectLanguage"), "German");
+    EXPECT_EQ(OnDisk("Coin"), "7");
 }
 
 TEST_F(PlayerPrefsTest, CloudLoadTakesInitialValuesFromTheCloudDictionaryOnly) {

@@ -2,12 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 
-#include <fstream>
-
+#include "engine/core/quit_signal.hpp"
 #include "engine/resource/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -188,6 +189,20 @@ TEST_F(SharedDataTest, QuitFlushesHeldBackValuesThenEndsTheLoop) {
     EXPECT_TRUE(world().QuitRequested());
     EXPECT_EQ(OnDisk("Coin"), "99");
     EXPECT_EQ(OnDisk("Review_GamePlayCount"), "<int>");
+}
+
+// A SIGTERM (or SIGINT) ends the run like a quit: held-back values reach the
+// disk through the quit notification when the loop stops.
+TEST_F(SharedDataTest, TermSignalFlushesHeldBackValues) {
+    engine::InstallQuitSignalHandlers();
+    Prefs().Inhibit_UpdatePlayerPrefs();
+    game::PlayerPrefsLong::Create("Coin", 0)->SetValue(41);
+    std::raise(SIGTERM);
+    for (int i = 0; i < 10 && !world().QuitRequested(); ++i) Step();
+    ASSERT_TRUE(world().QuitRequested());
+    EXPECT_EQ(OnDisk("Coin"), "<absent>") << "still held back while the world lives";
+    ResetWorld();
+    EXPECT_EQ(OnDisk("Coin"), "41");
 }
 
 }  // namespace

@@ -255,6 +255,25 @@ TEST_F(HttpLoopbackTest, OutcomeTable) {
     }
 }
 
+// A client held to https refuses plain http before any connection, so the
+// loopback server never sees the request.
+TEST_F(HttpLoopbackTest, HttpsOnlyClientRefusesPlainHttp) {
+    CurlHttpOptions options;
+    options.httpsOnly = true;
+    CurlHttpClient http(options);
+    for (const std::string& url : {Url("/hello"), Url("/to-hello")}) {
+        HttpRequestPtr r = http.Get(url);
+        ASSERT_TRUE(Wait(r));
+        EXPECT_EQ(r->Error(), HttpError::Connection);
+        EXPECT_EQ(r->StatusCode(), 0);
+        EXPECT_NE(r->ErrorText().find("https only"), std::string::npos) << r->ErrorText();
+    }
+    CurlHttpClient plain;
+    HttpRequestPtr r = plain.Get(Url("/hello"));
+    ASSERT_TRUE(Wait(r));
+    EXPECT_EQ(r->Body(), "hello") << "the same server answers an ordinary client";
+}
+
 TEST_F(HttpLoopbackTest, TheLoweredTotalTimeoutEndsASlowAnswerAsAConnectionError) {
     CurlHttpOptions options;
     options.timeouts = {5000, 300};
