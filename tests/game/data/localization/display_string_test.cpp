@@ -109,7 +109,7 @@ TEST_F(DisplayStringTest, UnknownSavedLanguageStartsInEnglishAndIsLogged) {
     ASSERT_NE(Store().GetRandomPhrase("TIP"), nullptr);
     game::DisplayStringDataLoader ui(game::StringDataGID::UI, DISPLAYSTRING_CATEGORY_TYPE::UI);
     ui.SetData(engine::Resources::LoadText(game::StringDataPath(game::StringDataGID::UI))->text);
-    EXPECT_EQ(Store().GetText("UI", "CANCEL"), "Cancel");
+    EXPECT_EQ(Store().GetText("UI", "EXIT_CANCEL"), "Cancel");
 }
 
 TEST_F(DisplayStringTest, StartUpFillsTwelveLanguagesWithEarlyCategoriesThenUi) {
