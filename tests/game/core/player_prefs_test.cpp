@@ -398,3 +398,23 @@ TEST_F(PlayerPrefsTest, DirectAccessBypassesGateAndMirror) {
 
 }  // namespace
 }  // namespace game_test
+
+namespace game_test {
+namespace {
+
+class PlayerPrefsWithoutSharedDataTest : public testing_support::WorldTest {};
+
+// A value made before the kept object exists is still read and saved; only
+// its cloud mirror is missing, and that is said once per write.
+TEST_F(PlayerPrefsWithoutSharedDataTest, ValueIsSavedAndTheMissingMirrorLogged) {
+    testing_support::TempDir dir("game-core");
+    ASSERT_TRUE(engine::PreferenceStore::Current().Open(dir.Path() / "prefs.json"));
+    auto level = PlayerPrefsInteger::Create("Level", 1);
+    level->SetValue(4);
+    EXPECT_EQ(level->Value(), 4);
+    EXPECT_EQ(engine::PreferenceStore::Current().GetString("Level", ""), "4");
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"Level\" is not mirrored"));
+}
+
+}  // namespace
+}  // namespace game_test
