@@ -11,12 +11,16 @@
 #include "engine/core/world.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/resource/resources.hpp"
+#include "engine/text/enum_names.hpp"
 #include "game/core/player_prefs.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
+#include "game/data/country_data_manager.hpp"
 #include "game/data/load_data.hpp"
 #include "game/data/localization/display_string_manager.hpp"
 #include "game/data/localization/localize_initializer.hpp"
+#include "game/profile/character_inventory.hpp"
+#include "game/profile/inventory.hpp"
 #include "platform/device/linux_device_info.hpp"
 
 namespace app {
@@ -56,6 +60,25 @@ private:
     std::string m_path;
     std::shared_ptr<game::data::DataLoader> m_inner;
 };
+
+// What the player owns once the tables are in: the predefined item counts
+// and every owned character's costumes.
+void TraceOwnedThings() {
+    game::Inventory& inventory = game::Inventory::Instance();
+    inventory.Init();
+    for (const game::Inventory::PredefinedItem& item : game::Inventory::PredefinedItems()) {
+        const auto held = inventory.GetItem(item.id);
+        engine::Log::Trace("item " + engine::EnumName(item.id) + " " + std::to_string(held ? held->Count() : 0));
+    }
+    game::CharacterInventory& characters = game::CharacterInventory::Instance();
+    std::string costumes = "costumes";
+    for (int32_t id : characters.GetCharacterIDList()) {
+        costumes += " " + std::to_string(id) + ":";
+        const auto list = characters.GetCostumeIDList(id);
+        for (size_t i = 0; list && i < list->size(); ++i) costumes += (i ? "," : "") + std::to_string((*list)[i]);
+    }
+    engine::Log::Trace(costumes);
+}
 
 bool PrepareSaveDir(const std::filesystem::path& dir) {
     std::error_code ec;
@@ -102,6 +125,8 @@ int Run(const DataStartupOptions& options) {
     prefs.CheckFirst();
     if (game::GameDataLoaderFlags::Current().is_launched_first_time_) engine::Log::Trace("first launch");
 
+    game::CountryDataManager::Instance().SetDeviceInfo(device);
+
     using game::LoadData;
     LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<LoadData>();
     engine::Ref<LoadData> loaderRef(loader);
@@ -115,11 +140,6 @@ int Run(const DataStartupOptions& options) {
         }
         engine::Log::Trace("language " + language);
         return true;
-    });
-    const int32_t uiGid = static_cast<int32_t>(game::StringDataGID::UI);
-    loader->SetLoaderFactory(LoadData::DataType::STRING, uiGid, [] {
-        return std::make_shared<game::DisplayStringDataLoader>(game::StringDataGID::UI,
-                                                               game::DISPLAYSTRING_CATEGORY_TYPE::UI);
     });
     // Wrap the loader of every entry (the stand-ins included) for the trace.
     loader->InitDataLoaderInfoList();
@@ -138,6 +158,8 @@ int Run(const DataStartupOptions& options) {
         engine::Log::Error("the table load did not finish within " + std::to_string(kMaxFrames) + " frames");
         return 1;
     }
+
+    TraceOwnedThings();
 
     prefs.SaveAllForce();
     if (store.Dirty()) {

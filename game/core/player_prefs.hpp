@@ -118,18 +118,18 @@ bool Trimmed(std::string_view text);
 }  // namespace prefs_detail
 
 template <class T>
-class PlayerPrefsValue final : public PlayerPrefsContainer {
+class TypedPlayerPrefs final : public PlayerPrefsContainer {
     using Codec = PlayerPrefsCodec<T>;
     struct Private {};
 
 public:
-    PlayerPrefsValue(Private, std::string key, T defaultValue) : PlayerPrefsContainer(std::move(key)) {
+    TypedPlayerPrefs(Private, std::string key, T defaultValue) : PlayerPrefsContainer(std::move(key)) {
         Construct(std::move(defaultValue));
     }
 
     // Makes the value for `key`, writes it back and registers it.
-    static std::shared_ptr<PlayerPrefsValue> Create(std::string key, T defaultValue) {
-        auto made = std::make_shared<PlayerPrefsValue>(Private{}, std::move(key), std::move(defaultValue));
+    static std::shared_ptr<TypedPlayerPrefs> Create(std::string key, T defaultValue) {
+        auto made = std::make_shared<TypedPlayerPrefs>(Private{}, std::move(key), std::move(defaultValue));
         prefs_detail::Register(made);
         return made;
     }
@@ -186,11 +186,11 @@ private:
     T m_value{};
 };
 
-using PlayerPrefsInteger = PlayerPrefsValue<int32_t>;
-using PlayerPrefsLong = PlayerPrefsValue<int64_t>;
-using PlayerPrefsFloat = PlayerPrefsValue<float>;
-using PlayerPrefsString = PlayerPrefsValue<std::string>;
-using PlayerPrefsDateTime = PlayerPrefsValue<engine::DateTime>;
+using PlayerPrefsInteger = TypedPlayerPrefs<int32_t>;
+using PlayerPrefsLong = TypedPlayerPrefs<int64_t>;
+using PlayerPrefsFloat = TypedPlayerPrefs<float>;
+using PlayerPrefsString = TypedPlayerPrefs<std::string>;
+using PlayerPrefsDateTime = TypedPlayerPrefs<engine::DateTime>;
 
 class PlayerPrefsManager : public engine::LazySingleton<PlayerPrefsManager> {
 public:

@@ -18,6 +18,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/json/variant_dictionary.hpp"
 #include "engine/text/ordered_map.hpp"
+#include "game/core/event_type.hpp"
 #include "game/core/stubs/guest_spot.hpp"
 #include "game/core/stubs/pattern_type.hpp"
 #include "game/core/stubs/product_sku_lookup.hpp"
@@ -33,16 +34,7 @@ namespace game {
 class SharedData : public engine::Component {
 public:
     enum class InAppPurchaseState : int32_t { None = -1, PurchaseSuccess = 0, SaveSuccess = 1 };
-    enum class EventType : int32_t {
-        None = 0,
-        ValentineDay = 1,
-        WhiteDay = 2,
-        ChildrenDay = 3,
-        Halloween = 4,
-        Christmas = 5,
-        NewYear = 6,
-        MAX = 7,
-    };
+    using EventType = game::EventType;
 
     static inline engine::Ref<SharedData> Instance;
 

@@ -1,12 +1,30 @@
 #include "game/data/data_validation.hpp"
 
-#include "game/data/etc_config_manager.hpp"
+#include <string>
+
+#include "engine/core/log.hpp"
+#include "engine/resource/resources.hpp"
+#include "game/data/data_gid.hpp"
+#include "game/data/vehicle_data_manager.hpp"
 
 namespace game {
 
-int RunDataValidation() {
-    int breaches = 0;
-    breaches += ValidateEtcConfig();
+int RunDataValidation(const TableTexts& texts) {
+    TableTexts all = texts;
+    for (DataGID::StringDataGID early : {DataGID::StringDataGID::TIP, DataGID::StringDataGID::EARLY_UI}) {
+        const std::string path = "StringData/" + std::to_string(static_cast<int32_t>(early));
+        if (all.count(path)) continue;
+        if (std::shared_ptr<const engine::TextAsset> asset = engine::Resources::LoadText(path))
+            all.emplace(path, asset->text);
+    }
+    int breaches = CheckContent(all, [](const ContentBreach& breach) {
+        // A fatal breach is only marked; what it stops is decided elsewhere.
+        engine::Log::Error((breach.fatal ? "fatal: " : "") + breach.Line());
+    });
+    // The vehicle and toy tables have no load entry, so the content rules
+    // never see their texts; their managers check what they hold.
+    breaches += ValidateVehicleData();
+    breaches += ValidateToyData();
     return breaches;
 }
 

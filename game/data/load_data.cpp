@@ -1,14 +1,27 @@
 #include "game/data/load_data.hpp"
 
 #include <array>
+#include <memory>
+#include <utility>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/resource/resource_path.hpp"
 #include "engine/resource/resources.hpp"
 #include "game/data/data_validation.hpp"
+#include "game/data/character_data_manager.hpp"
+#include "game/data/character_name_manager.hpp"
+#include "game/data/costume_data_manager.hpp"
+#include "game/data/costume_name_manager.hpp"
+#include "game/data/country_data_manager.hpp"
 #include "game/data/etc_config_manager.hpp"
+#include "game/data/item_data_manager.hpp"
+#include "game/data/item_string_loader.hpp"
+#include "game/data/level_data_manager.hpp"
+#include "game/data/localization/display_string_manager.hpp"
+#include "game/data/my_info_data_manager.hpp"
 #include "game/data/placeholder_table_loader.hpp"
+#include "game/data/vehicle_data_manager.hpp"
 
 namespace game {
 
@@ -39,14 +52,19 @@ namespace {
 
 using DataType = LoadData::DataType;
 
-enum class LoaderKind { Placeholder, EtcConfig };
+using MakeLoader = std::shared_ptr<data::DataLoader> (*)();
+
+std::shared_ptr<data::DataLoader> MakeEtcConfigLoader() { return std::make_shared<EtcConfigDataLoader>(); }
+std::shared_ptr<data::DataLoader> MakeUITextLoader() {
+    return std::make_shared<DisplayStringDataLoader>(StringDataGID::UI, DISPLAYSTRING_CATEGORY_TYPE::UI);
+}
 
 struct ListEntry {
     DataType type;
     int32_t gid;
     const char* loader;
-    const char* logLine;  // what the table's manager logs before the text
-    LoaderKind kind = LoaderKind::Placeholder;
+    const char* logLine;  // what the stand-in logs before the text, like the manager it stands for
+    MakeLoader make = nullptr;  // none yet: a stand-in keeps the text
 };
 
 constexpr int32_t G(DataGID::GameDataGID id) { return static_cast<int32_t>(id); }
@@ -62,12 +80,12 @@ using IG = DataGID::InGameDataGID;
 // products.
 const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
     {DataType::GAME, G(GG::Boss), "BossDataManager", "Boss Data Loaded : "},
-    {DataType::GAME, G(GG::LEVEL), "LevelDataManager", "LevelD Data Loaded : "},
+    {DataType::GAME, G(GG::LEVEL), "LevelDataManager", "", &MakeLevelDataLoader},
     {DataType::GAME, G(GG::Thema), "ThemaDataManager", "Thema Data Loaded : "},
-    {DataType::GAME, G(GG::ETC_CONFIG), "EtcConfigDataLoader", "", LoaderKind::EtcConfig},
-    {DataType::GAME, G(GG::CHARACTER), "CharacterDataManager", "Character Data Loaded : "},
-    {DataType::GAME, G(GG::ITEM), "ItemDataManager", "Item Data Loaded : "},
-    {DataType::GAME, G(GG::COSTUME), "CostumeDataManager", "Costume Data Loaded : "},
+    {DataType::GAME, G(GG::ETC_CONFIG), "EtcConfigDataLoader", "", &MakeEtcConfigLoader},
+    {DataType::GAME, G(GG::CHARACTER), "CharacterDataManager", "", &MakeCharacterDataLoader},
+    {DataType::GAME, G(GG::ITEM), "ItemDataManager", "", &MakeItemDataLoader},
+    {DataType::GAME, G(GG::COSTUME), "CostumeDataManager", "", &MakeCostumeDataLoader},
     {DataType::GAME, G(GG::MATERIAL), "MaterialDataManager", "Material Data Loaded : "},
     {DataType::GAME, G(GG::INTERIOR), "InteriorDataManager", ""},
     {DataType::GAME, G(GG::CUSTOMERS), "CustomerDataManager", "Customer Data Loaded : "},
@@ -78,17 +96,17 @@ const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
     {DataType::GAME, G(GG::EVENT), "EventDataManager", "Event Data Loaded : "},
     {DataType::GAME, G(GG::Roulette), "RouletteDataManager", "Roulette Data Loaded : "},
     {DataType::GAME, G(GG::ScoreBonus), "ScoreBonusDataManager", "Score Bonus Data Loaded : "},
-    {DataType::STRING, S(SG::CHARACTER_NAME), "CharacterNameManager", "Character Name Loaded : "},
-    {DataType::STRING, S(SG::COSTUME_NAME), "CostumeNameManager", "Costume Name Loaded : "},
+    {DataType::STRING, S(SG::CHARACTER_NAME), "CharacterNameManager", "", &MakeCharacterNameLoader},
+    {DataType::STRING, S(SG::COSTUME_NAME), "CostumeNameManager", "", &MakeCostumeNameLoader},
     {DataType::STRING, S(SG::INTERIOR_NAME), "InteriorNameManager", "Interior Name Loaded : "},
-    {DataType::STRING, S(SG::MYINFO_DATA), "MyInfoDataManager", "MyInfo Data Loaded : "},
-    {DataType::STRING, S(SG::UI), "DisplayStringDataLoader", ""},
+    {DataType::STRING, S(SG::MYINFO_DATA), "MyInfoDataManager", "", &MakeMyInfoDataLoader},
+    {DataType::STRING, S(SG::UI), "DisplayStringDataLoader", "", &MakeUITextLoader},
     {DataType::STRING, S(SG::MISSION), "MissionStringLoader", ""},
     {DataType::STRING, S(SG::ACHIEVEMENT), "AchievementStringLoader", ""},
     {DataType::STRING, S(SG::PRODUCT), "ProductDataStringLoader", ""},
-    {DataType::STRING, S(SG::ITEM), "ItemStringLoader", ""},
-    {DataType::STRING, S(SG::COUNTRY), "CountryDataLoader", ""},
-    {DataType::STRING, S(SG::VEHICLE_NAME), "VehicleDataStringLoader", ""},
+    {DataType::STRING, S(SG::ITEM), "ItemStringLoader", "", &MakeItemStringLoader},
+    {DataType::STRING, S(SG::COUNTRY), "CountryDataLoader", "", &MakeCountryDataLoader},
+    {DataType::STRING, S(SG::VEHICLE_NAME), "VehicleDataStringLoader", "", &MakeVehicleDataStringLoader},
     {DataType::INGAME, I(IG::PLATFORM_DATA), "PlatformDataLoader", "Platform Data Loaded : "},
     {DataType::INGAME, I(IG::PATTERNITEM_DATA), "PatternItemDataManager", "PaternItem Data Loaded : "},
     {DataType::INGAME, I(IG::CONFING), "JuxInGameConfig", "In-Game Config Data Loaded : "},
@@ -208,8 +226,8 @@ void LoadData::InitDataLoaderInfoList() {
             }
         }
         if (!info.m_objLoader) {
-            if (entry.kind == LoaderKind::EtcConfig) {
-                info.m_objLoader = std::make_shared<EtcConfigDataLoader>();
+            if (entry.make) {
+                info.m_objLoader = entry.make();
             } else {
                 info.m_objLoader = PlaceholderTables::Instance().Get(entry.loader, entry.logLine);
             }
@@ -237,6 +255,7 @@ void LoadData::StartLoadData(ON_FINISH_LOADDATA fnOnFinish) {
     m_bDownloadChecked = false;
     m_bDownloadAllowed = false;
     m_pendingDownload.reset();
+    m_tableTexts.clear();
 }
 
 bool LoadData::IsRestart() const {
@@ -309,6 +328,7 @@ void LoadData::LoadCSVFromLocal(const DataLoaderInfo& info, const ON_FINISH_LOAD
         engine::Log::Error("table resource " + path + " is missing; the table stays empty");
         return;
     }
+    m_tableTexts[path] = asset->text;
     fnFinish(asset->text);
 }
 
@@ -327,7 +347,9 @@ void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
     std::shared_ptr<data::DataLoader> loader = info.m_objLoader;
     if (m_pendingDownload && m_pendingDownload->Succeeded()) {
         if (IsRestart()) loader->DataClear();
-        loader->SetData(m_pendingDownload->Body());
+        const std::string body = m_pendingDownload->Body();
+        m_tableTexts[ResourcePath(info.m_eType, info.m_nGID)] = body;
+        loader->SetData(body);
         return;
     }
     engine::Log::Error("fail to load csv file from google drive : " + std::string(GoogleDriveKey(info.m_eType)) +
@@ -345,7 +367,7 @@ void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
 void LoadData::Finish() {
     m_eState = State::Idle;
     m_aDataLoader.clear();  // the loaders made for this load go with it
-    RunDataValidation();
+    RunDataValidation(std::exchange(m_tableTexts, TableTexts()));
     engine::Callback<> fnOnFinish = m_fnOnFinishLoadData;
     m_fnOnFinishLoadData = engine::Callback<>();
     fnOnFinish.Invoke();

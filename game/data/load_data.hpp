@@ -12,6 +12,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/event/event.hpp"
+#include "game/data/content_rules.hpp"
 #include "game/data/data_gid.hpp"
 #include "game/data/data_loader.hpp"
 
@@ -135,6 +136,8 @@ private:
     std::function<bool()> m_fnIsRestart;
     std::shared_ptr<TableDownloader> m_downloader;
     std::shared_ptr<TableDownload> m_pendingDownload;
+    // Every table text this load handed to a loader, for the validation.
+    TableTexts m_tableTexts;
 };
 
 }  // namespace game

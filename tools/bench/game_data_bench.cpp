@@ -21,7 +21,6 @@
 #include "game/core/player_prefs.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/data/load_data.hpp"
-#include "game/data/localization/display_string_manager.hpp"
 #include "game/data/localization/localize_initializer.hpp"
 #include "platform/device/linux_device_info.hpp"
 
@@ -49,10 +48,6 @@ void BM_WholeTableLoadList(benchmark::State& state) {
         loader->SetBeforeUITextHook([device] {
             game::LocalizeInitializer::StartUp(device.get());
             return true;
-        });
-        loader->SetLoaderFactory(game::LoadData::DataType::STRING, static_cast<int32_t>(game::StringDataGID::UI), [] {
-            return std::make_shared<game::DisplayStringDataLoader>(game::StringDataGID::UI,
-                                                                   game::DISPLAYSTRING_CATEGORY_TYPE::UI);
         });
         bool finished = false;
         loader->StartLoadData(game::LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));

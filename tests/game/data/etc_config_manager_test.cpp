@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "engine/resource/resources.hpp"
-#include "game/data/data_validation.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -94,7 +93,7 @@ TEST_F(EtcConfigTest, ValidationReportsEachBreachOnce) {
     text += "Whiteday_Event_CollectCount,fifty\n";
     // "Game_Countinue_First" is left out.
     Load(text);
-    EXPECT_EQ(game::RunDataValidation(), 4);
+    EXPECT_EQ(game::ValidateEtcConfig(), 4);
     EXPECT_EQ(ErrorLines(), 4);
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"Game_Countinue_First\""));
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"ADReward_MultiplyMaterials\" holds \"1.5\""));
@@ -108,7 +107,7 @@ TEST_F(EtcConfigTest, ShippedTableHasEveryKeyInItsForm) {
     auto text = engine::Resources::LoadText(EtcConfigManager::TABLE_PATH);
     ASSERT_TRUE(text);
     Load(text->text);
-    EXPECT_EQ(game::RunDataValidation(), 0);
+    EXPECT_EQ(game::ValidateEtcConfig(), 0);
     EXPECT_EQ(ErrorLines(), 0);
 }
 

@@ -270,8 +270,9 @@ TEST_F(LoadDataTest, StandInsKeepTheTextAndConfigurationGoesToItsManager) {
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(boss->Text(), "Key,Value\nGameData/537517058,1\n");
     EXPECT_TRUE(LogContains(engine::LogLevel::Info, "Boss Data Loaded : Key,Value"));
-    // Entry 21 has a stand-in until the phrase store's loader is handed in.
-    EXPECT_TRUE(game::PlaceholderTables::Instance().Find("DisplayStringDataLoader")->HasData());
+    // Entries whose managers exist get them, not a stand-in.
+    EXPECT_EQ(game::PlaceholderTables::Instance().Find("DisplayStringDataLoader"), nullptr);
+    EXPECT_EQ(game::PlaceholderTables::Instance().Find("ItemDataManager"), nullptr);
     EXPECT_EQ(game::EtcConfigManager::Instance().GetInteger("GameData/1683585220"), 1);
     boss->DataClear();
     EXPECT_FALSE(boss->HasData());
@@ -282,12 +283,26 @@ TEST_F(LoadDataTest, ValidationHasRunWhenCompletionComes) {
     LoadData& loader = MakeLoader(false);
     bool validatedFirst = false;
     loader.StartLoadData(LoadData::ON_FINISH_LOADDATA::Free([&] {
-        validatedFirst = LogContains(engine::LogLevel::Error, "\"Game_Countinue_First\"");
+        validatedFirst = LogContains(engine::LogLevel::Error, "no row for key Game_Countinue_First");
         ++finished;
     }));
     Step();
     EXPECT_EQ(finished, 1);
     EXPECT_TRUE(validatedFirst);  // the fixture's config lacks the real keys
+}
+
+TEST_F(LoadDataTest, ValidationChecksTheTextsThisLoadReadAndMarksTheTuningRowFatal) {
+    WriteContent();
+    LoadData& loader = MakeLoader(false);
+    Start(loader);
+    Step();
+    ASSERT_EQ(finished, 1);
+    // Every fixture table is "Key,Value": the tuning row lacks all its columns.
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "fatal: InGameData/1072829231 header: missing columns initSpeed, "));
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "GameData/0 header: missing columns CharacterID, VoicePitch"));
+    EXPECT_FALSE(LogContains(engine::LogLevel::Error, "GameData/0 table: not found"));
+    // The early text tables are not in the list; the resources here lack them.
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "StringData/1210375186 table: not found"));
 }
 
 TEST_F(LoadDataTest, LogsTheGameTableIdsInAscendingOrderAtStart) {
@@ -386,6 +401,17 @@ TEST_F(LoadDataDownloadTest, DownloadsEachTableInTurnAndAFailedOneFallsBackOnFir
         errors += line.text.find("fail to load csv file from google drive : gameKey, 1683585220") != std::string::npos;
     }
     EXPECT_EQ(errors, 1);
+}
+
+TEST_F(LoadDataDownloadTest, TheDownloadedTextsAreTheOnesValidated) {
+    WriteContent();
+    LoadData& loader = MakeDownloading("https://sheets.example");
+    Start(loader);
+    Step(3);
+    ASSERT_EQ(finished, 1);
+    // The download answers "ID,Value"; the resource would be "Key,Value".
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "StringData/1787357625 header: missing columns Korean, "));
+    EXPECT_FALSE(LogContains(engine::LogLevel::Error, "StringData/1787357625 header: missing columns ID, "));
 }
 
 TEST_F(LoadDataDownloadTest, OnAReloadAFailedDownloadLeavesTheTableAsItWas) {
