@@ -27,6 +27,7 @@ void DeclareProgramSettings(Settings& settings, const ProgramConfig& defaults) {
     settings.DeclareInteger("reward_server.port", defaults.rewardServerPort, 1, 65535);
     settings.DeclareText("reward_server.game_id", defaults.rewardServerGameId);
     settings.DeclareText("support.address", defaults.supportAddress);
+    settings.DeclareText("country_code", defaults.countryCode);
     for (const auto& [name, url] : defaults.urls) settings.DeclareText("url." + name, url);
 }
 
@@ -48,6 +49,7 @@ ProgramConfig ReadProgramConfig(const Settings& settings, const ProgramConfig& d
     config.rewardServerPort = static_cast<int>(settings.Integer("reward_server.port"));
     config.rewardServerGameId = settings.Text("reward_server.game_id");
     config.supportAddress = settings.Text("support.address");
+    config.countryCode = settings.Text("country_code");
     for (const auto& entry : defaults.urls) config.urls[entry.first] = settings.Text("url." + entry.first);
     return config;
 }

@@ -13,6 +13,8 @@
 //   reward_server.port            1..65535
 //   reward_server.game_id         text
 //   support.address               text
+//   country_code                  text: the mobile-network country this
+//                                 desktop reports (default none)
 //   url.<name>                    one per entry of defaults.urls
 
 #include <array>
@@ -37,6 +39,7 @@ struct ProgramConfig {
     int rewardServerPort = 80;
     std::string rewardServerGameId;
     std::string supportAddress;
+    std::string countryCode;
     std::map<std::string, std::string> urls;  // by name
 };
 

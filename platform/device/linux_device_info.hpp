@@ -1,8 +1,8 @@
 #pragma once
 // Device answers on a Linux desktop, from the locale environment, the
 // machine id, the DMI product name, os-release, uname and the network
-// interfaces. A desktop has no mobile network, so the country code is empty
-// and reachability is never carrier data. Where the answers come from can
+// interfaces. A desktop has no mobile network, so the country code is the
+// one the settings give (empty by default) and reachability is never carrier data. Where the answers come from can
 // be redirected, for tests.
 
 #include <filesystem>
@@ -42,6 +42,8 @@ struct LinuxDeviceOptions {
     std::function<std::optional<std::vector<NetInterface>>()> interfaces;
     // The kernel release ("6.1.0-18-amd64"); uname when unset.
     std::function<std::string()> kernelRelease;
+    // A desktop has no mobile network: the country code is this setting.
+    std::string countryCode;
 };
 
 class LinuxDeviceInfo : public DeviceInfo {
@@ -50,7 +52,7 @@ public:
 
     SystemLanguage Language() const override;
     std::optional<std::string> DefaultLocaleLanguage() const override;
-    std::string NetworkCountryCode() const override { return std::string(); }
+    std::string NetworkCountryCode() const override { return m_options.countryCode; }
     // 16 hex digits of a keyed hash of the machine id; empty without one.
     std::string DeviceId() const override;
     std::string Model() const override;

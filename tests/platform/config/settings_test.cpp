@@ -204,11 +204,12 @@ TEST_F(SettingsTest, ProgramConfigKeepsTheBuiltInValuesUnlessAFileSetsThem) {
     EXPECT_EQ(unchanged.rewardServerPort, 8000);
     EXPECT_EQ(unchanged.rewardServerGameId, "7");
     EXPECT_EQ(unchanged.supportAddress, "help@host");
+    EXPECT_EQ(unchanged.countryCode, "");
     EXPECT_EQ(unchanged.urls, defaults.urls);
 
     const fs::path file = Write("settings.cfg",
                                 "achievement.01 = first\nachievement.16 = last\nreward_server.scheme = https\n"
-                                "reward_server.port = 443\nurl.terms = https://other\n");
+                                "reward_server.port = 443\nurl.terms = https://other\ncountry_code = de\n");
     const ProgramConfig changed = platform::LoadProgramConfig(defaults, {file});
     EXPECT_EQ(changed.achievementIds[0], "first");
     EXPECT_EQ(changed.achievementIds[1], "ach1");
@@ -217,6 +218,7 @@ TEST_F(SettingsTest, ProgramConfigKeepsTheBuiltInValuesUnlessAFileSetsThem) {
     EXPECT_EQ(changed.rewardServerPort, 443);
     EXPECT_EQ(changed.urls.at("terms"), "https://other");
     EXPECT_EQ(changed.urls.at("store"), "https://store");
+    EXPECT_EQ(changed.countryCode, "de");
 
     const fs::path ftp = Write("ftp.cfg", "reward_server.scheme = ftp\n");
     EXPECT_EQ(platform::LoadProgramConfig(defaults, {ftp}).rewardServerScheme, "http");

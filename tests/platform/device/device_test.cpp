@@ -123,6 +123,9 @@ TEST_F(DeviceTest, TheMessagesLocaleComesFromLcAllThenLcMessagesThenLang) {
         EXPECT_EQ(device.DefaultLocaleLanguage(), c.code);
         EXPECT_EQ(device.NetworkCountryCode(), "");
     }
+    LinuxDeviceOptions set = Options({});
+    set.countryCode = "de";
+    EXPECT_EQ(LinuxDeviceInfo(set).NetworkCountryCode(), "de") << "the setting stands in for the network";
 }
 
 TEST_F(DeviceTest, TheDeviceIdIsAKeyedHashOfTheMachineIdNeverTheIdItself) {
