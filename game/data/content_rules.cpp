@@ -22,6 +22,7 @@
 #include "game/data/csv2class.hpp"
 #include "game/data/data_gid.hpp"
 #include "game/data/etc_config_manager.hpp"
+#include "game/data/item_data_manager.hpp"
 #include "game/data/localization/display_string_manager.hpp"
 #include "game/data/tables/item_tables.hpp"
 #include "game/data/tables/lobby_tables.hpp"
@@ -49,47 +50,6 @@ std::string PathOf(IG id) { return "InGameData/" + std::to_string(static_cast<in
 // Member names of enumerations that no table manager declares yet; the index
 // is the value. Each list lives here alone until its enumeration exists.
 
-constexpr std::array<std::string_view, 39> kItemIdNames = {
-    "NULL",
-    "PEANUT",
-    "COIN",
-    "ADS",
-    "SCORE",
-    "S_MULTIPLY_SCORE",
-    "T_USE_RIDE",
-    "T_RANDOM_BOX",
-    "T_MEGA_HEAD_START",
-    "T_2X_OBTAIN_START",
-    "T_RIDE_TIME_BOOSTER",
-    "T_RIDE_COOLTIME_REDUCER",
-    "T_SKIP_MISSION_1",
-    "T_SKIP_MISSION_2",
-    "T_SKIP_MISSION_3",
-    "II_BOOSTER",
-    "II_SHOES",
-    "II_VACUUM_CLEANER",
-    "ITEM_01",
-    "ITEM_02",
-    "II_2X_OBTAIN",
-    "U_BOOSTER",
-    "U_SHOES",
-    "U_VACUUM_CLEANER",
-    "U_2X_OBTAIN",
-    "T_LOGIN_FACEBOOK",
-    "CASH",
-    "WEEKLY_EVENT_ITEM",
-    "COIN_2X_OBTAIN",
-    "T_SUPER_RANDOM_BOX",
-    "DT_BONE1",
-    "DT_BONE2",
-    "DT_BONE3",
-    "DT_BONE4",
-    "DT_BONE5",
-    "SKIN",
-    "MATERIAL",
-    "AD_REMOVE",
-    "INTERIOR",
-};
 constexpr std::array<std::string_view, 10> kItemCategoryNames = {
     "NULL",    "GAME_CASH",  "STAT",         "TICKET", "INSTANT_ITEM",
     "UPGRADE", "REAL_MONEY", "WEEKLY_EVENT", "DOGTOY", "GAME_ASSET",
@@ -268,17 +228,11 @@ std::vector<std::string> Pieces(std::string_view text, char separator) {
 // The item id a cell names, read as the item catalogue reads it: a member
 // name or a decimal number, and 0 for the empty cell. None for anything
 // else, "NULL" included (the catalogue logs that one as a parse error).
-std::optional<int32_t> ItemIdOf(std::string_view text) {
-    if (text.empty()) return 0;
-    if (std::optional<int> index = NameIndex(kItemIdNames, text); index && *index != 0) return *index;
-    return engine::ParseInt32(text);
-}
+std::optional<int32_t> ItemIdOf(std::string_view text) { return TryConvertItemId(text); }
 
 std::string ItemName(int32_t id) {
-    if (id > 0 && id < static_cast<int32_t>(kItemIdNames.size())) {
-        return std::string(kItemIdNames[static_cast<size_t>(id)]);
-    }
-    return std::to_string(id);
+    if (id <= 0) return std::to_string(id);
+    return engine::EnumName(static_cast<ITEM_PREDEFINED_ID>(id));
 }
 
 // "<a>_<b>" with two decimal integers.

@@ -56,9 +56,5 @@ public:
     void DataClear() override;
 };
 
-// Load-time check of the configuration: every key the game reads as a
-// number is there and parses, every item reward has an item and a count.
-// Logs one error per breach and returns how many there were.
-int ValidateEtcConfig();
 
 }  // namespace game

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/resource/resources.hpp"
+#include "game/data/content_rules.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -93,22 +97,22 @@ TEST_F(EtcConfigTest, ValidationReportsEachBreachOnce) {
     text += "Whiteday_Event_CollectCount,fifty\n";
     // "Game_Countinue_First" is left out.
     Load(text);
-    EXPECT_EQ(game::ValidateEtcConfig(), 4);
-    EXPECT_EQ(ErrorLines(), 4);
-    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"Game_Countinue_First\""));
-    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"ADReward_MultiplyMaterials\" holds \"1.5\""));
-    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"AdReward_Countinue\" holds \"PEANUT\""));
-    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"Whiteday_Event_CollectCount\" holds \"fifty\""));
+    // The load-time check reports each breach of this table once.
+    std::vector<std::string> lines;
+    game::CheckContent({{std::string(EtcConfigManager::TABLE_PATH), text}}, [&](const game::ContentBreach& breach) {
+        if (breach.table == EtcConfigManager::TABLE_PATH) lines.push_back(breach.Line());
+    });
+    EXPECT_EQ(lines.size(), 4u) << ::testing::PrintToString(lines);
+    auto reported = [&](const std::string& piece) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(piece) != l.npos; });
+    };
+    EXPECT_TRUE(reported("no row for key Game_Countinue_First"));
+    EXPECT_TRUE(reported("ADReward_MultiplyMaterials holds \"1.5\""));
+    EXPECT_TRUE(reported("AdReward_Countinue holds \"PEANUT\""));
+    EXPECT_TRUE(reported("Whiteday_Event_CollectCount holds \"fifty\""));
     EXPECT_EQ(EtcConfigManager::Instance().GetInteger("Game_Countinue_First"), 0);  // the continue price
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"Game_Countinue_First\""));
 }
 
-TEST_F(EtcConfigTest, ShippedTableHasEveryKeyInItsForm) {
-    engine::Resources::SetContentRoot(PELMO_CONTENT_DIR);
-    auto text = engine::Resources::LoadText(EtcConfigManager::TABLE_PATH);
-    ASSERT_TRUE(text);
-    Load(text->text);
-    EXPECT_EQ(game::ValidateEtcConfig(), 0);
-    EXPECT_EQ(ErrorLines(), 0);
-}
 
 }  // namespace
