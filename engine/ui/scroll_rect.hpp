@@ -10,6 +10,7 @@
 #include "engine/math/rect.hpp"
 #include "engine/scene/cloneable.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/rect_transform.hpp"
 
 namespace engine {
 
