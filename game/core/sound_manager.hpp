@@ -32,7 +32,6 @@
 #include "engine/scene/cloneable.hpp"
 #include "engine/text/enum_names.hpp"
 #include "engine/ui/event_system.hpp"
-#include "engine/ui/rect_transform.hpp"  // selectable.hpp needs it complete
 #include "engine/ui/selectable.hpp"
 #include "game/core/player_prefs.hpp"
 
