@@ -17,10 +17,12 @@
 #include "game/core/stubs/game_data_loader_flags.hpp"
 #include "game/data/country_data_manager.hpp"
 #include "game/data/load_data.hpp"
+#include "game/data/table_resource_catalog.hpp"
 #include "game/data/localization/display_string_manager.hpp"
 #include "game/data/localization/localize_initializer.hpp"
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
+#include "game/profile/my_info.hpp"
 #include "platform/device/linux_device_info.hpp"
 
 namespace app {
@@ -78,6 +80,9 @@ void TraceOwnedThings() {
         for (size_t i = 0; list && i < list->size(); ++i) costumes += (i ? "," : "") + std::to_string((*list)[i]);
     }
     engine::Log::Trace(costumes);
+    game::MyInfo& profile = game::MyInfo::Instance();
+    engine::Log::Trace("level " + std::to_string(profile.CurrentLevel()) + " character " +
+                       std::to_string(profile.CurrentCharacterID()));
 }
 
 bool PrepareSaveDir(const std::filesystem::path& dir) {
@@ -126,6 +131,7 @@ int Run(const DataStartupOptions& options) {
     if (game::GameDataLoaderFlags::Current().is_launched_first_time_) engine::Log::Trace("first launch");
 
     game::CountryDataManager::Instance().SetDeviceInfo(device);
+    game::InstallTableResourceCatalog();
 
     using game::LoadData;
     LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<LoadData>();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/core/resource_name.hpp"
 #include "game/data/player_prefs_key.hpp"
 
 namespace game {
@@ -86,7 +87,8 @@ struct GameConstant {
 };
 
 // Folders of 3D model templates; a model's path is the folder followed by
-// its file name from a table, or by its id.
+// its file name from a table, or by its id. Names from tables go through
+// MakeResourcePath (game/core/resource_name.hpp) on the way.
 struct ModelPath {
     static constexpr std::string_view CHARACTER = "ArtResources/Prefabs/Character/";
     static constexpr std::string_view CUSTOMER = "ArtResources/Prefabs/Customer/";
@@ -109,14 +111,5 @@ struct SpritePath {
     static constexpr std::string_view VEHICLE_SKILL_ICON = "Sprite/VehicleSkill/";
     static constexpr std::string_view VEHICLE_SKILL_ICON_MINI = "Sprite/VehicleSkill/Mini/";
 };
-
-// Names that come from table cells or saved texts are joined to the
-// folders above, so they must stay a single plain file name: letters,
-// digits, '_', '-' and '.', no "..", never empty.
-bool IsSafeResourceName(std::string_view name);
-
-// `folder` + `name`, or none (with an error line naming `what`) when the
-// name is not safe. Use this before handing a table's name to Resources.
-std::optional<std::string> MakeResourcePath(std::string_view folder, std::string_view name, std::string_view what);
 
 }  // namespace game

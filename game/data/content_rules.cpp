@@ -20,10 +20,14 @@
 #include "game/core/stubs/thema_type.hpp"
 #include "game/data/constants.hpp"
 #include "game/data/csv2class.hpp"
+#include "game/data/customer_data_manager.hpp"
 #include "game/data/data_gid.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/item_data_manager.hpp"
+#include "game/data/jux_ingame_object_types.hpp"
 #include "game/data/localization/display_string_manager.hpp"
+#include "game/data/material_data_manager.hpp"
+#include "game/data/score_bonus_data_manager.hpp"
 #include "game/data/tables/item_tables.hpp"
 #include "game/data/tables/lobby_tables.hpp"
 #include "game/data/tables/name_tables.hpp"
@@ -59,18 +63,23 @@ constexpr std::array<std::string_view, 4> kConsumePlaceNames = {"NULL", "IN_GAME
 constexpr std::array<std::string_view, 7> kEventTypeNames = {
     "None", "ValentineDay", "WhiteDay", "ChildrenDay", "Halloween", "Christmas", "NewYear",
 };
-constexpr std::array<std::string_view, 6> kCustomerTypeNames = {"CUPCAKE",  "SOBORO", "CHILD",
-                                                                "DOUGHNUT", "TART",   "MINICAKE"};
-constexpr std::array<std::string_view, 5> kDecoTypeNames = {"CREAMSHAPE", "CREAMCOLOR", "CENTER", "OUTER", "FINALE"};
-constexpr std::array<std::string_view, 16> kDecoCreamTypeNames = {
-    "NONE", "BASIC",    "BERET",    "PONY",   "PUCCA", "SOFT",   "BOB",       "POMADE",
-    "WAVE", "BANGPONY", "SOFTTART", "MOUSSE", "BANGS", "REGENT", "BASICMINI", "ALL",
-};
-constexpr std::array<std::string_view, 16> kDecoVerticalTypeNames = {
-    "NONE",     "BASIC",    "LOW",          "ROUND",    "CLASSIC", "POMADE", "DONUT",  "RIBBON",
-    "NOT_WAVE", "BANGPONY", "NOT_BANGPONY", "SOFTTART", "MOUSSE",  "BANGS",  "REGENT", "BASICMINI",
-};
-constexpr std::array<std::string_view, 1> kRewardTypeNames = {"COIN"};
+// The same lists taken from the enumerations that exist. Their values run
+// 0, 1, 2, ... in table order, so the index is the value; a table out of
+// that order stops the build.
+template <class E, size_t N>
+constexpr std::array<std::string_view, N> MemberNames(const engine::EnumEntry<E> (&members)[N]) {
+    std::array<std::string_view, N> names{};
+    for (size_t i = 0; i < N; ++i) {
+        if (static_cast<size_t>(members[i].value) != i) throw "member values must run 0, 1, 2, ...";
+        names[i] = members[i].name;
+    }
+    return names;
+}
+constexpr auto kCustomerTypeNames = MemberNames(kCustomerTypeMembers);
+constexpr auto kDecoTypeNames = MemberNames(kDecoTypeMembers);
+constexpr auto kDecoCreamTypeNames = MemberNames(kDecoCreamTypeMembers);
+constexpr auto kDecoVerticalTypeNames = MemberNames(kDecoVerticalTypeMembers);
+constexpr auto kRewardTypeNames = MemberNames(kRewardTypeMembers);
 constexpr std::array<std::string_view, 44> kUserTaskEventTypeNames = {
     "NULL",
     "OBTAIN",
@@ -121,28 +130,6 @@ constexpr std::array<std::string_view, 3> kResetEventTypeNames = {"START_RUNNING
 constexpr std::array<std::string_view, 2> kActionTargetNames = {"AT_BUS", "AT_HURDLE"};
 constexpr std::array<std::string_view, 3> kRunningLaneNames = {"AT_LANE_LEFT", "AT_LANE_CENTER", "AT_LANE_RIGHT"};
 constexpr std::array<std::string_view, 3> kRouletteItemNames = {"COIN", "PEANUT", "LUCKYBAG"};
-constexpr std::array<std::string_view, 3> kScoreBonusItemNames = {"COIN", "PEANUT", "MATERIAL"};
-constexpr std::array<std::string_view, 25> kTrackObjectTypeNames = {
-    "None",        "Block",    "Hurdle",   "LongBlock", "WideHurdle", "Ball",     "Material",
-    "LongBlock_M", "ITEM_01",  "ITEM_02",  "Slope",     "Coin",       "Magnet",   "Coin_J",
-    "CHOCOBOX",    "CANDYBOX", "Straight", "Shift",     "Across_L",   "Across_R", "SideSlide_L",
-    "SideSlide_R", "Shovel",   "EventBox", "Rocket",
-};
-constexpr std::array<std::string_view, 3> kBatchTypeNames = {"None", "THROW", "GROUND"};
-
-// Names of the enumerations that exist, tied to their values.
-constexpr engine::EnumEntry<ThemaType> kThemaTypeNames[] = {
-    {ThemaType::None, "None"},           {ThemaType::Turnel, "Turnel"},
-    {ThemaType::Bakeshop, "Bakeshop"},   {ThemaType::BakeryTown, "BakeryTown"},
-    {ThemaType::HumBakery, "HumBakery"}, {ThemaType::Bathroom, "Bathroom"},
-    {ThemaType::Harlem, "Harlem"},       {ThemaType::Castle, "Castle"},
-    {ThemaType::Beach, "Beach"},
-};
-constexpr engine::EnumEntry<PatternType> kPatternTypeNames[] = {
-    {PatternType::None, "None"},         {PatternType::Start, "Start"},   {PatternType::VeryEasy, "VeryEasy"},
-    {PatternType::Easy, "Easy"},         {PatternType::Normal, "Normal"}, {PatternType::Hard, "Hard"},
-    {PatternType::Tutorial, "Tutorial"},
-};
 
 template <size_t N>
 std::optional<int> NameIndex(const std::array<std::string_view, N>& names, std::string_view text) {
@@ -439,6 +426,14 @@ void CheckName(Report& report, std::string_view path, int row, std::string_view 
     const std::string_view text = Text(cell);
     if (text.empty() && emptyAllowed) return;
     if (!NameIndex(names, text)) report.Row(path, row, std::string(column) + " " + Quote(text) + " is no member name");
+}
+
+template <class E, size_t N>
+void CheckName(Report& report, std::string_view path, int row, std::string_view column,
+               const std::optional<std::string>& cell, const engine::EnumEntry<E> (&names)[N], bool emptyAllowed) {
+    const std::string_view text = Text(cell);
+    if (text.empty() && emptyAllowed) return;
+    if (!EnumOf(names, text)) report.Row(path, row, std::string(column) + " " + Quote(text) + " is no member name");
 }
 
 // Texts of the tables with one column per language: every column filled.
@@ -1578,7 +1573,7 @@ void CheckScoreBonus(Report& report, const Tables& t) {
         const int r = table.RowOf(i);
         std::optional<PatternType> difficulty = EnumOf(kPatternTypeNames, Text(row.Difficulty));
         if (!difficulty) report.Row(table.path, r, "Difficulty " + Quote(Text(row.Difficulty)) + " is no member name");
-        CheckName(report, table.path, r, "ItemID", row.ItemID, kScoreBonusItemNames, false);
+        CheckName(report, table.path, r, "ItemID", row.ItemID, kScoreBonusItemIDNames, false);
         if (!difficulty) continue;
         auto [it, first] = previous.emplace(*difficulty, 0.0f);
         if (!(row.TargetScore > it->second)) {
@@ -2089,8 +2084,8 @@ void CheckPatternItems(Report& report, const Tables& t) {
         const PatternItemDataCSV& row = table.rows[i];
         const int r = table.RowOf(i);
         if (Text(row.PatternName).empty()) report.Row(table.path, r, "PatternName is empty");
-        CheckName(report, table.path, r, "Type", row.Type, kTrackObjectTypeNames, false);
-        CheckName(report, table.path, r, "Batch_type", row.Batch_type, kBatchTypeNames, false);
+        CheckName(report, table.path, r, "Type", row.Type, kJuxInGameObjectTypeNames, false);
+        CheckName(report, table.path, r, "Batch_type", row.Batch_type, kJuxInGameObjectBatchTypeNames, false);
         const std::pair<std::string_view, const std::optional<std::string>*> templates[] = {
             {"PN_BakeryTown", &row.PN_BakeryTown}, {"PN_Bakeshop", &row.PN_Bakeshop},
             {"PN_Bathroom", &row.PN_Bathroom},     {"PN_Harlem", &row.PN_Harlem},

@@ -9,18 +9,27 @@
 #include "engine/resource/resource_path.hpp"
 #include "engine/resource/resources.hpp"
 #include "game/data/data_validation.hpp"
+#include "game/data/boss_data_manager.hpp"
 #include "game/data/character_data_manager.hpp"
 #include "game/data/character_name_manager.hpp"
 #include "game/data/costume_data_manager.hpp"
 #include "game/data/costume_name_manager.hpp"
 #include "game/data/country_data_manager.hpp"
+#include "game/data/customer_data_manager.hpp"
 #include "game/data/etc_config_manager.hpp"
+#include "game/data/instant_item_duration_data_manager.hpp"
+#include "game/data/interior_data_manager.hpp"
+#include "game/data/interior_name_manager.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/data/item_string_loader.hpp"
 #include "game/data/level_data_manager.hpp"
 #include "game/data/localization/display_string_manager.hpp"
+#include "game/data/material_data_manager.hpp"
 #include "game/data/my_info_data_manager.hpp"
+#include "game/data/pattern_item_data_manager.hpp"
 #include "game/data/placeholder_table_loader.hpp"
+#include "game/data/score_bonus_data_manager.hpp"
+#include "game/data/thema_data_manager.hpp"
 #include "game/data/vehicle_data_manager.hpp"
 
 namespace game {
@@ -79,26 +88,26 @@ using IG = DataGID::InGameDataGID;
 // items, achievement texts after achievement rows, product names after
 // products.
 const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
-    {DataType::GAME, G(GG::Boss), "BossDataManager", "Boss Data Loaded : "},
+    {DataType::GAME, G(GG::Boss), "BossDataManager", "", &MakeBossDataLoader},
     {DataType::GAME, G(GG::LEVEL), "LevelDataManager", "", &MakeLevelDataLoader},
-    {DataType::GAME, G(GG::Thema), "ThemaDataManager", "Thema Data Loaded : "},
+    {DataType::GAME, G(GG::Thema), "ThemaDataManager", "", &MakeThemaDataLoader},
     {DataType::GAME, G(GG::ETC_CONFIG), "EtcConfigDataLoader", "", &MakeEtcConfigLoader},
     {DataType::GAME, G(GG::CHARACTER), "CharacterDataManager", "", &MakeCharacterDataLoader},
     {DataType::GAME, G(GG::ITEM), "ItemDataManager", "", &MakeItemDataLoader},
     {DataType::GAME, G(GG::COSTUME), "CostumeDataManager", "", &MakeCostumeDataLoader},
-    {DataType::GAME, G(GG::MATERIAL), "MaterialDataManager", "Material Data Loaded : "},
-    {DataType::GAME, G(GG::INTERIOR), "InteriorDataManager", ""},
-    {DataType::GAME, G(GG::CUSTOMERS), "CustomerDataManager", "Customer Data Loaded : "},
+    {DataType::GAME, G(GG::MATERIAL), "MaterialDataManager", "", &MakeMaterialDataLoader},
+    {DataType::GAME, G(GG::INTERIOR), "InteriorDataManager", "", &MakeInteriorDataLoader},
+    {DataType::GAME, G(GG::CUSTOMERS), "CustomerDataManager", "", &MakeCustomerDataManagerLoader},
     {DataType::GAME, G(GG::ACHIEVEMENT), "AchievementDataLoader", ""},
     {DataType::GAME, G(GG::PRODUCT), "ProductDataManager", "Product Data Loaded : "},
-    {DataType::GAME, G(GG::INSTANT_ITEM_DURATION), "InstantItemDurationDataManager",
-     "Instant-Item Duration Data Loaded : "},
+    {DataType::GAME, G(GG::INSTANT_ITEM_DURATION), "InstantItemDurationDataManager", "",
+     &MakeInstantItemDurationDataLoader},
     {DataType::GAME, G(GG::EVENT), "EventDataManager", "Event Data Loaded : "},
     {DataType::GAME, G(GG::Roulette), "RouletteDataManager", "Roulette Data Loaded : "},
-    {DataType::GAME, G(GG::ScoreBonus), "ScoreBonusDataManager", "Score Bonus Data Loaded : "},
+    {DataType::GAME, G(GG::ScoreBonus), "ScoreBonusDataManager", "", &MakeScoreBonusDataLoader},
     {DataType::STRING, S(SG::CHARACTER_NAME), "CharacterNameManager", "", &MakeCharacterNameLoader},
     {DataType::STRING, S(SG::COSTUME_NAME), "CostumeNameManager", "", &MakeCostumeNameLoader},
-    {DataType::STRING, S(SG::INTERIOR_NAME), "InteriorNameManager", "Interior Name Loaded : "},
+    {DataType::STRING, S(SG::INTERIOR_NAME), "InteriorNameManager", "", &MakeInteriorNameLoader},
     {DataType::STRING, S(SG::MYINFO_DATA), "MyInfoDataManager", "", &MakeMyInfoDataLoader},
     {DataType::STRING, S(SG::UI), "DisplayStringDataLoader", "", &MakeUITextLoader},
     {DataType::STRING, S(SG::MISSION), "MissionStringLoader", ""},
@@ -108,7 +117,7 @@ const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
     {DataType::STRING, S(SG::COUNTRY), "CountryDataLoader", "", &MakeCountryDataLoader},
     {DataType::STRING, S(SG::VEHICLE_NAME), "VehicleDataStringLoader", "", &MakeVehicleDataStringLoader},
     {DataType::INGAME, I(IG::PLATFORM_DATA), "PlatformDataLoader", "Platform Data Loaded : "},
-    {DataType::INGAME, I(IG::PATTERNITEM_DATA), "PatternItemDataManager", "PaternItem Data Loaded : "},
+    {DataType::INGAME, I(IG::PATTERNITEM_DATA), "PatternItemDataManager", "", &MakePatternItemDataLoader},
     {DataType::INGAME, I(IG::CONFING), "JuxInGameConfig", "In-Game Config Data Loaded : "},
 }};
 

@@ -40,11 +40,12 @@ endif()
 if(NOT out MATCHES "\nlanguage German\n")
   message(FATAL_ERROR "the first run did not take the device's language:\n${out}")
 endif()
-# What the player owns after loading: the 13 predefined items and the
-# starting character with its base costume.
-string(REGEX MATCHALL "\nitem [A-Z0-9_]+ -?[0-9]+|\ncostumes[^\n]*" first_owned "${out}")
+# What the player owns after loading: the 13 predefined items, the
+# starting character with its base costume, and the profile's level and
+# character.
+string(REGEX MATCHALL "\nitem [A-Z0-9_]+ -?[0-9]+|\ncostumes[^\n]*|\nlevel [^\n]*" first_owned "${out}")
 list(LENGTH first_owned owned_lines)
-if(NOT owned_lines EQUAL 14 OR NOT out MATCHES "\ncostumes 1:0\n")
+if(NOT owned_lines EQUAL 15 OR NOT out MATCHES "\ncostumes 1:0\nlevel 1 character 1\n")
   message(FATAL_ERROR "the first run did not trace the owned items and costumes:\n${out}")
 endif()
 if(NOT EXISTS ${OUT}/save/preferences.json)
@@ -59,7 +60,7 @@ endif()
 if(NOT out MATCHES "\nlanguage German\n")
   message(FATAL_ERROR "the second run did not come up in the first run's language:\n${out}")
 endif()
-string(REGEX MATCHALL "\nitem [A-Z0-9_]+ -?[0-9]+|\ncostumes[^\n]*" second_owned "${out}")
+string(REGEX MATCHALL "\nitem [A-Z0-9_]+ -?[0-9]+|\ncostumes[^\n]*|\nlevel [^\n]*" second_owned "${out}")
 if(NOT second_owned STREQUAL first_owned)
   message(FATAL_ERROR "the second run owns something else:\n${first_owned}\nversus\n${second_owned}")
 endif()

@@ -1,8 +1,12 @@
 #pragma once
 // The run's difficulty and pattern group. The pattern state takes this enum
-// over as its nested PatternType when it lands.
+// over as its nested PatternType when it lands. The score-bonus table
+// already selects its rows by these names.
 
 #include <cstdint>
+#include <span>
+
+#include "engine/text/enum_names.hpp"
 
 namespace game {
 
@@ -15,5 +19,12 @@ enum class PatternType : int32_t {
     Hard = 5,
     Tutorial = 6,
 };
+
+inline constexpr engine::EnumEntry<PatternType> kPatternTypeNames[] = {
+    {PatternType::None, "None"},         {PatternType::Start, "Start"},   {PatternType::VeryEasy, "VeryEasy"},
+    {PatternType::Easy, "Easy"},         {PatternType::Normal, "Normal"}, {PatternType::Hard, "Hard"},
+    {PatternType::Tutorial, "Tutorial"},
+};
+constexpr std::span<const engine::EnumEntry<PatternType>> EnumNamesOf(PatternType) { return kPatternTypeNames; }
 
 }  // namespace game

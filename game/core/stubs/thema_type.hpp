@@ -1,8 +1,12 @@
 #pragma once
-// The runner's themes. The theme table manager takes this enum over as its
-// nested ThemaType when it lands; until then this header holds it alone.
+// The runner's themes. ThemaDataManager (game/data) names this enum as its
+// nested ThemaType; it lives down here because SharedData holds the current
+// theme and the core library sits below the tables.
 
 #include <cstdint>
+#include <span>
+
+#include "engine/text/enum_names.hpp"
 
 namespace game {
 
@@ -17,5 +21,14 @@ enum class ThemaType : int32_t {
     Castle = 7,
     Beach = 8,
 };
+
+inline constexpr engine::EnumEntry<ThemaType> kThemaTypeNames[] = {
+    {ThemaType::None, "None"},           {ThemaType::Turnel, "Turnel"},
+    {ThemaType::Bakeshop, "Bakeshop"},   {ThemaType::BakeryTown, "BakeryTown"},
+    {ThemaType::HumBakery, "HumBakery"}, {ThemaType::Bathroom, "Bathroom"},
+    {ThemaType::Harlem, "Harlem"},       {ThemaType::Castle, "Castle"},
+    {ThemaType::Beach, "Beach"},
+};
+constexpr std::span<const engine::EnumEntry<ThemaType>> EnumNamesOf(ThemaType) { return kThemaTypeNames; }
 
 }  // namespace game

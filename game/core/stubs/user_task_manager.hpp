@@ -17,6 +17,8 @@ enum class USERTASK_EVENT_TYPE : int32_t {
     OBTAIN_CHARACTER = 3,
     OBTAIN_COSTUME = 4,
     CONSUME = 20,
+    BREAK_MY_TOP_SCORE = 34,
+    LEVEL_UP = 39,
 };
 
 class UserTaskManager : public engine::LazySingleton<UserTaskManager> {
@@ -36,6 +38,9 @@ public:
         OnProgressEvent(USERTASK_EVENT_TYPE::OBTAIN_CHARACTER, 0, costumeCount);
     }
     void OnObtainCostume(int64_t count) { OnProgressEvent(USERTASK_EVENT_TYPE::OBTAIN_COSTUME, 0, count); }
+    void LevelUp(int32_t level) { OnProgressEvent(USERTASK_EVENT_TYPE::LEVEL_UP, 0, level); }
+    // The real hub sends this at most once per run; the stand-in records every call.
+    void OnBreakMyTopScore() { OnProgressEvent(USERTASK_EVENT_TYPE::BREAK_MY_TOP_SCORE, 0, 1); }
 
     const std::vector<Report>& Reports() const { return m_reports; }
     void ClearReports() { m_reports.clear(); }

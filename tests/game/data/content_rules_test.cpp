@@ -480,6 +480,8 @@ const std::vector<Mutation> kMutations = {
      "Percent 80 is not below half the total 125"},
     {"bonus target going back", "GameData/251139201", "MATERIAL,1,800", "MATERIAL,1,200", "MATERIAL",
      "TargetScore 200 must be above 300"},
+    {"bonus item no member", "GameData/251139201", "Normal,PEANUT", "Normal,Peanut", "Normal",
+     "ItemID \"Peanut\" is no member name"},
 
     // Texts.
     {"empty language cell", "StringData/0", "\n2,x,x,x,x,x,x,x,x,x,x,x,x", "\n2,x,x,x,x,x,x,x,x,x,x,x,", "\n2,",
@@ -529,6 +531,8 @@ const std::vector<Mutation> kMutations = {
      "group \"Medium\" is no pattern group"},
     {"lanes left open at the end", kPatterns, "", ",Coin,,,", "", "rows after the last E are dropped"},
     {"placement no member", kPatternItems, "1.5,THROW", "1.5,AIR", "\nBall_T,", "Batch_type \"AIR\" is no member name"},
+    {"track object type written as its number", kPatternItems, "Ball_T,Ball,", "Ball_T,5,", "\nBall_T,",
+     "Type \"5\" is no member name"},
     {"coin template missing", kPatternItems, "Coin,Coin,Coin,", "Coin,Coin,Coin2,", "table",
      "no pattern item with the template \"Coin\""},
     {"material box of another type", kPatternItems, "Material,Material,Material", "Material,Block,Material",

@@ -266,16 +266,17 @@ TEST_F(LoadDataTest, StandInsKeepTheTextAndConfigurationGoesToItsManager) {
     Start(loader);
     Step();
     ASSERT_EQ(finished, 1);
-    auto boss = game::PlaceholderTables::Instance().Find("BossDataManager");
-    ASSERT_NE(boss, nullptr);
-    EXPECT_EQ(boss->Text(), "Key,Value\nGameData/537517058,1\n");
-    EXPECT_TRUE(LogContains(engine::LogLevel::Info, "Boss Data Loaded : Key,Value"));
+    auto patterns = game::PlaceholderTables::Instance().Find("PlatformDataLoader");
+    ASSERT_NE(patterns, nullptr);
+    EXPECT_EQ(patterns->Text(), "Key,Value\nInGameData/0,1\n");
+    EXPECT_TRUE(LogContains(engine::LogLevel::Info, "Platform Data Loaded : Key,Value"));
     // Entries whose managers exist get them, not a stand-in.
     EXPECT_EQ(game::PlaceholderTables::Instance().Find("DisplayStringDataLoader"), nullptr);
     EXPECT_EQ(game::PlaceholderTables::Instance().Find("ItemDataManager"), nullptr);
+    EXPECT_EQ(game::PlaceholderTables::Instance().Find("BossDataManager"), nullptr);
     EXPECT_EQ(game::EtcConfigManager::Instance().GetInteger("GameData/1683585220"), 1);
-    boss->DataClear();
-    EXPECT_FALSE(boss->HasData());
+    patterns->DataClear();
+    EXPECT_FALSE(patterns->HasData());
 }
 
 TEST_F(LoadDataTest, ValidationHasRunWhenCompletionComes) {
