@@ -6,24 +6,17 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/game_object.hpp"
-#include "engine/resource/resources.hpp"
 #include "game/data/character_data_manager.hpp"
 #include "game/data/character_name_manager.hpp"
 #include "game/data/costume_data_manager.hpp"
 #include "game/data/costume_name_manager.hpp"
 #include "game/data/country_data_manager.hpp"
 #include "game/data/level_data_manager.hpp"
-#include "game/data/load_data.hpp"
 #include "game/data/my_info_data_manager.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/game/data/table_load_harness.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
-
-using game::DataGID;
-using game::LoadData;
-using DataType = LoadData::DataType;
 
 constexpr const char* kLanguages =
     "Korean,English,Japanese,ChineseSimplified,ChineseTraditional,German,Italian,Spanish,French,Portuguese,"
@@ -32,16 +25,7 @@ constexpr const char* kLanguages =
 class CastTablesLoadTest : public testing_support::WorldTest {
 protected:
     void WriteContent(const std::map<std::string, std::string>& tables) {
-        std::string manifest = "{\"resources\": {";
-        bool first = true;
-        for (const auto& [path, text] : tables) {
-            m_content.Write(path + ".csv", text);
-            manifest += std::string(first ? "" : ",") + "\"" + path + "\": {\"kind\": \"text\", \"file\": \"" + path +
-                        ".csv\"}";
-            first = false;
-        }
-        m_content.Write("manifest.json", manifest + "}}");
-        engine::Resources::SetContentRoot(m_content.Path());
+        m_load.Write(tables);
     }
 
     std::map<std::string, std::string> Tables(int levelOneExp, const std::string& pelmo) {
@@ -60,28 +44,10 @@ protected:
 
     // Runs the whole list with our loaders on their entries.
     void RunLoad() {
-        LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<LoadData>();
-        loader->SetRestartQuery([this] { return m_restart; });
-        using GG = DataGID::GameDataGID;
-        using SG = DataGID::StringDataGID;
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::LEVEL), game::MakeLevelDataLoader);
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::CHARACTER), game::MakeCharacterDataLoader);
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::COSTUME), game::MakeCostumeDataLoader);
-        loader->SetLoaderFactory(DataType::STRING, static_cast<int32_t>(SG::CHARACTER_NAME),
-                                 game::MakeCharacterNameLoader);
-        loader->SetLoaderFactory(DataType::STRING, static_cast<int32_t>(SG::COSTUME_NAME), game::MakeCostumeNameLoader);
-        loader->SetLoaderFactory(DataType::STRING, static_cast<int32_t>(SG::MYINFO_DATA), game::MakeMyInfoDataLoader);
-        loader->SetLoaderFactory(DataType::STRING, static_cast<int32_t>(SG::COUNTRY), game::MakeCountryDataLoader);
-        bool finished = false;
-        loader->StartLoadData(LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-        for (int i = 0; i < 10 && !finished; ++i) Step();
-        ASSERT_TRUE(finished);
-        engine::Destroy(&loader->gameObject());
-        Step();
+        ASSERT_TRUE(m_load.Run([this] { Step(); }));
     }
 
-    testing_support::TempDir m_content{"cast-tables"};
-    bool m_restart = false;
+    game_test::TableLoadHarness m_load{"cast-tables"};
 };
 
 TEST_F(CastTablesLoadTest, EveryTableAnswersAfterTheLoadAndAReloadReplacesIt) {
@@ -97,7 +63,7 @@ TEST_F(CastTablesLoadTest, EveryTableAnswersAfterTheLoadAndAReloadReplacesIt) {
 
     // The soft restart's load clears each table first, so nothing of the
     // first load is left over (the level table would keep its first row).
-    m_restart = true;
+    m_load.restart = true;
     WriteContent(Tables(150, "Pelmo2"));
     RunLoad();
     EXPECT_EQ(game::LevelDataManager::Instance().GetRequiredExpForNextLevel(1), 150);

@@ -5,21 +5,14 @@
 #include <map>
 #include <string>
 
-#include "engine/core/game_object.hpp"
-#include "engine/resource/resources.hpp"
 #include "game/data/customer_data_manager.hpp"
 #include "game/data/interior_data_manager.hpp"
 #include "game/data/interior_name_manager.hpp"
-#include "game/data/load_data.hpp"
 #include "game/data/material_data_manager.hpp"
-#include "tests/support/temp_dir.hpp"
+#include "tests/game/data/table_load_harness.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
-
-using game::DataGID;
-using game::LoadData;
-using DataType = LoadData::DataType;
 
 class ShopTablesLoadTest : public testing_support::WorldTest {
 protected:
@@ -41,39 +34,14 @@ protected:
              "InteriorID,Korean,English,Japanese,ChineseSimplified,ChineseTraditional,German,Italian,Spanish,French,"
              "Portuguese,Turkish,Russian\n0_0,,Stool,,,,,,,,,,\n0_1,,Chair,,,,,,,,,,\n"},
         };
-        std::string manifest = "{\"resources\": {";
-        bool first = true;
-        for (const auto& [path, text] : tables) {
-            m_content.Write(path + ".csv", text);
-            manifest += std::string(first ? "" : ",") + "\"" + path + "\": {\"kind\": \"text\", \"file\": \"" + path +
-                        ".csv\"}";
-            first = false;
-        }
-        m_content.Write("manifest.json", manifest + "}}");
-        engine::Resources::SetContentRoot(m_content.Path());
+        m_load.Write(tables);
     }
 
     void RunLoad() {
-        LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<LoadData>();
-        loader->SetRestartQuery([this] { return m_restart; });
-        using GG = DataGID::GameDataGID;
-        using SG = DataGID::StringDataGID;
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::MATERIAL), game::MakeMaterialDataLoader);
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::INTERIOR), game::MakeInteriorDataLoader);
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::CUSTOMERS),
-                                 game::MakeCustomerDataManagerLoader);
-        loader->SetLoaderFactory(DataType::STRING, static_cast<int32_t>(SG::INTERIOR_NAME),
-                                 game::MakeInteriorNameLoader);
-        bool finished = false;
-        loader->StartLoadData(LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-        for (int i = 0; i < 10 && !finished; ++i) Step();
-        ASSERT_TRUE(finished);
-        engine::Destroy(&loader->gameObject());
-        Step();
+        ASSERT_TRUE(m_load.Run([this] { Step(); }));
     }
 
-    testing_support::TempDir m_content{"shop-tables"};
-    bool m_restart = false;
+    game_test::TableLoadHarness m_load{"shop-tables"};
 };
 
 TEST_F(ShopTablesLoadTest, EveryTableAnswersAfterTheLoadAndAReloadReplacesIt) {
@@ -86,7 +54,7 @@ TEST_F(ShopTablesLoadTest, EveryTableAnswersAfterTheLoadAndAReloadReplacesIt) {
 
     // The soft restart's load clears each table first: the interior lists,
     // which take every row, do not grow, and the new price is read.
-    m_restart = true;
+    m_load.restart = true;
     WriteContent("450");
     RunLoad();
     EXPECT_EQ(game::InteriorDataManager::Instance().GetLengthDesignList(0), 2);

@@ -17,6 +17,7 @@
 #include "game/data/score_bonus_data_manager.hpp"
 #include "game/data/thema_data_manager.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/game/data/table_load_harness.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -394,16 +395,7 @@ TEST_F(StageTablesTest, ScoreBonusRowsWithAnUnknownDifficultyOrItemAreLeftOut) {
 class StageTablesLoadTest : public StageTablesTest {
 protected:
     void WriteContent(const std::map<std::string, std::string>& tables) {
-        std::string manifest = "{\"resources\": {";
-        bool first = true;
-        for (const auto& [path, text] : tables) {
-            m_content.Write(path + ".csv", text);
-            manifest += std::string(first ? "" : ",") + "\"" + path + "\": {\"kind\": \"text\", \"file\": \"" + path +
-                        ".csv\"}";
-            first = false;
-        }
-        m_content.Write("manifest.json", manifest + "}}");
-        engine::Resources::SetContentRoot(m_content.Path());
+        m_load.Write(tables);
     }
 
     static std::map<std::string, std::string> Tables(const std::string& bonusTarget) {
@@ -417,28 +409,10 @@ protected:
     }
 
     void RunLoad() {
-        game::LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();
-        loader->SetRestartQuery([this] { return m_restart; });
-        using DataType = game::LoadData::DataType;
-        using GG = game::DataGID::GameDataGID;
-        using IG = game::DataGID::InGameDataGID;
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::Boss), game::MakeBossDataLoader);
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::Thema), game::MakeThemaDataLoader);
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::INSTANT_ITEM_DURATION),
-                                 game::MakeInstantItemDurationDataLoader);
-        loader->SetLoaderFactory(DataType::GAME, static_cast<int32_t>(GG::ScoreBonus), game::MakeScoreBonusDataLoader);
-        loader->SetLoaderFactory(DataType::INGAME, static_cast<int32_t>(IG::PATTERNITEM_DATA),
-                                 game::MakePatternItemDataLoader);
-        bool finished = false;
-        loader->StartLoadData(game::LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-        for (int i = 0; i < 10 && !finished; ++i) Step();
-        ASSERT_TRUE(finished);
-        engine::Destroy(&loader->gameObject());
-        Step();
+        ASSERT_TRUE(m_load.Run([this] { Step(); }));
     }
 
-    testing_support::TempDir m_content{"stage-tables"};
-    bool m_restart = false;
+    game_test::TableLoadHarness m_load{"stage-tables"};
 };
 
 TEST_F(StageTablesLoadTest, TheFiveTablesAreServedAfterTheLoadAndTheRestartLoadReplacesThem) {
@@ -453,7 +427,7 @@ TEST_F(StageTablesLoadTest, TheFiveTablesAreServedAfterTheLoadAndTheRestartLoadR
 
     // The soft restart's load clears each table first: the score bonus takes
     // the new rows instead of refusing them.
-    m_restart = true;
+    m_load.restart = true;
     WriteContent(Tables("450"));
     RunLoad();
     ASSERT_EQ(game::ScoreBonusDataManager::Instance().scoreBonusDatas().size(), 1u);

@@ -1,0 +1,53 @@
+#pragma once
+// Runs the whole table load list over a content folder of a test's own:
+// Write() puts the given tables (resource path -> CSV text) and their
+// manifest in a temporary folder and points the resources at it; Run()
+// makes a LoadData, steps the world until the list completes and removes
+// it again. `restart` makes the next Run() a soft-restart reload.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "engine/resource/resources.hpp"
+#include "game/data/load_data.hpp"
+#include "tests/support/temp_dir.hpp"
+
+namespace game_test {
+
+class TableLoadHarness {
+public:
+    explicit TableLoadHarness(const char* name) : m_content(name) {}
+
+    void Write(const std::map<std::string, std::string>& tables) {
+        std::string manifest = "{\"resources\": {";
+        bool first = true;
+        for (const auto& [path, text] : tables) {
+            m_content.Write(path + ".csv", text);
+            manifest += std::string(first ? "" : ",") + "\"" + path + "\": {\"kind\": \"text\", \"file\": \"" + path +
+                        ".csv\"}";
+            first = false;
+        }
+        m_content.Write("manifest.json", manifest + "}}");
+        engine::Resources::SetContentRoot(m_content.Path());
+    }
+
+    // True when the list completed within a few frames.
+    bool Run(const std::function<void()>& step) {
+        game::LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();
+        loader->SetRestartQuery([this] { return restart; });
+        bool finished = false;
+        loader->StartLoadData(game::LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
+        for (int i = 0; i < 10 && !finished; ++i) step();
+        engine::Destroy(&loader->gameObject());
+        step();
+        return finished;
+    }
+
+    bool restart = false;
+
+private:
+    testing_support::TempDir m_content;
+};
+
+}  // namespace game_test
