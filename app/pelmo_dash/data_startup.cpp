@@ -15,6 +15,7 @@
 #include "game/core/player_prefs.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
+#include "game/barber/inventory_registration.hpp"
 #include "game/data/country_data_manager.hpp"
 #include "game/data/load_data.hpp"
 #include "game/data/table_resource_catalog.hpp"
@@ -132,6 +133,7 @@ int Run(const DataStartupOptions& options) {
 
     game::CountryDataManager::Instance().SetDeviceInfo(device);
     game::InstallTableResourceCatalog();
+    game::RegisterBarberInventories();
 
     using game::LoadData;
     LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<LoadData>();

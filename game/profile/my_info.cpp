@@ -19,7 +19,6 @@
 #include "engine/text/strings.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/core/stubs/analytics_recorder.hpp"
-#include "game/core/stubs/interior_inventory.hpp"
 #include "game/data/material_data_manager.hpp"
 #include "game/core/stubs/user_task_manager.hpp"
 #include "game/data/constants.hpp"
@@ -27,6 +26,7 @@
 #include "game/data/item_data_manager.hpp"
 #include "game/data/level_data_manager.hpp"
 #include "game/data/player_prefs_key.hpp"
+#include "game/profile/barber_inventories.hpp"
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/vehicle_inventory.hpp"
@@ -292,7 +292,7 @@ void MyInfo::DataClear() {
         self.m_coinListener.Reset();
         self.m_diaListener.Reset();
     }
-    InteriorInventory::DataClear();
+    barber_inventories::ClearInteriorInventory();
     Inventory::DataClear();
     Drop();
 }

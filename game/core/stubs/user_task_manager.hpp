@@ -16,6 +16,7 @@ enum class USERTASK_EVENT_TYPE : int32_t {
     OBTAIN_AT_RUNNING = 2,
     OBTAIN_CHARACTER = 3,
     OBTAIN_COSTUME = 4,
+    OBTAIN_INTERIOR = 19,
     CONSUME = 20,
     BREAK_MY_TOP_SCORE = 34,
     LEVEL_UP = 39,
@@ -38,6 +39,7 @@ public:
         OnProgressEvent(USERTASK_EVENT_TYPE::OBTAIN_CHARACTER, 0, costumeCount);
     }
     void OnObtainCostume(int64_t count) { OnProgressEvent(USERTASK_EVENT_TYPE::OBTAIN_COSTUME, 0, count); }
+    void OnObtainInterior(int64_t count) { OnProgressEvent(USERTASK_EVENT_TYPE::OBTAIN_INTERIOR, 0, count); }
     void LevelUp(int32_t level) { OnProgressEvent(USERTASK_EVENT_TYPE::LEVEL_UP, 0, level); }
     // The real hub sends this at most once per run; the stand-in records every call.
     void OnBreakMyTopScore() { OnProgressEvent(USERTASK_EVENT_TYPE::BREAK_MY_TOP_SCORE, 0, 1); }
