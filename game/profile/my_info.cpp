@@ -18,7 +18,6 @@
 #include "engine/text/number.hpp"
 #include "engine/text/strings.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/core/stubs/analytics_recorder.hpp"
 #include "game/data/material_data_manager.hpp"
 #include "game/core/stubs/user_task_manager.hpp"
 #include "game/data/constants.hpp"
@@ -30,6 +29,7 @@
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/vehicle_inventory.hpp"
+#include "game/services/analytics_event.hpp"
 
 namespace game {
 namespace {

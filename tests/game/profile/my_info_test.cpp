@@ -15,7 +15,6 @@
 #include "engine/resource/resources.hpp"
 #include "engine/text/enum_names.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/core/stubs/analytics_recorder.hpp"
 #include "game/core/stubs/user_task_manager.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/item_data_manager.hpp"
@@ -23,6 +22,8 @@
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/vehicle_inventory.hpp"
+#include "game/services/analytics_event.hpp"
+#include "platform/analytics/fake_analytics.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -30,13 +31,12 @@ namespace {
 
 using engine::DateTime;
 using engine::DateTimeKind;
-using game::AnalyticsRecorder;
 using game::ITEM_PREDEFINED_ID;
 using game::MyInfo;
 using game::USERTASK_EVENT_TYPE;
 using game::UserTaskManager;
 using Report = UserTaskManager::Report;
-using Sent = AnalyticsRecorder::Sent;
+using Sent = platform::AnalyticsEvent;
 using Rep = MyInfo::ReputationData;
 
 // The thirteen predefined items, so that the inventory is complete.
@@ -105,6 +105,8 @@ protected:
     // the tables.
     void StartProcess() {
         engine::SetClock(m_clock);
+        m_analytics = std::make_shared<platform::FakeAnalytics>();
+        game::AnalyticsEvent::SetAnalytics(m_analytics);
         game::ItemDataManager::Instance().SetData(kItemTable);
         game::LevelDataManager::Instance().SetData(kLevelTable);
         SetConfig("10", "3");
@@ -131,7 +133,7 @@ protected:
     MyInfo& Info() { return MyInfo::Instance(); }
     std::string Stored(const std::string& key) { return Store().GetString(key, "<none>"); }
     const std::vector<Report>& Reports() { return UserTaskManager::Instance().Reports(); }
-    const std::vector<Sent>& Analytics() { return AnalyticsRecorder::Instance().SentEvents(); }
+    const std::vector<Sent>& Analytics() { return m_analytics->Events(); }
 
     // Warning and error lines that name the key in quotes.
     size_t LinesNaming(const std::string& key) const {
@@ -144,6 +146,7 @@ protected:
     }
 
     std::shared_ptr<engine::FakeClock> m_clock = std::make_shared<engine::FakeClock>(kNow);
+    std::shared_ptr<platform::FakeAnalytics> m_analytics;
 };
 
 // ---- fresh profile ----------------------------------------------------------
@@ -757,25 +760,21 @@ TEST_F(MyInfoTest, NoItemsPerBagConfiguredExchangesNothing) {
 
 // ---- the shared play count ---------------------------------------------------
 
-// What the analytics play counter does at the end of a run: a fresh value
-// of the same key, raised by one, the new value sent.
-void EndGamePlayCount() {
-    auto count = game::PlayerPrefsInteger::Create("TotalPlayCount", 0);
-    count->SetValue(count->Value() + 1);
-    AnalyticsRecorder::Instance().Record("game_play_count", {{"count", count->Value()}});
-}
-
 TEST_F(MyInfoTest, AnalyticsAndProfileCountOneFinishedRunOnceBetweenThem) {
     MyInfo& info = Info();
     for (int run = 0; run < 3; ++run) {
         if (run == 2) Prefs().Inhibit_UpdatePlayerPrefs();
-        EndGamePlayCount();
+        game::AnalyticsEvent::EndGame(100, 1, 2, 3, 4, 0);
         info.AddRunGamePlayCount();
     }
     EXPECT_EQ(info.TotalPlayRunGameCount(), 3);
-    EXPECT_EQ(Analytics(), (std::vector<Sent>{{"game_play_count", {{"count", 1}}},
-                                              {"game_play_count", {{"count", 2}}},
-                                              {"game_play_count", {{"count", 3}}}}));
+    std::vector<Sent> counts;
+    for (const Sent& sent : Analytics()) {
+        if (sent.name == "game_play_count") counts.push_back(sent);
+    }
+    EXPECT_EQ(counts, (std::vector<Sent>{{"game_play_count", {{"count", 1}}},
+                                         {"game_play_count", {{"count", 2}}},
+                                         {"game_play_count", {{"count", 3}}}}));
     EXPECT_EQ(Stored("TotalPlayCount"), "2");  // the closed gate held the last run back
     Prefs().Allow_UpdatePlayerPrefs(true);
     EXPECT_EQ(Stored("TotalPlayCount"), "3");
