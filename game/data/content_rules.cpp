@@ -16,6 +16,7 @@
 #include "engine/text/enum_names.hpp"
 #include "engine/text/number.hpp"
 #include "engine/text/strings.hpp"
+#include "game/core/event_type.hpp"
 #include "game/core/stubs/pattern_type.hpp"
 #include "game/core/stubs/thema_type.hpp"
 #include "game/data/constants.hpp"
@@ -27,6 +28,7 @@
 #include "game/data/jux_ingame_object_types.hpp"
 #include "game/data/localization/display_string_manager.hpp"
 #include "game/data/material_data_manager.hpp"
+#include "game/data/member_name.hpp"
 #include "game/data/score_bonus_data_manager.hpp"
 #include "game/data/tables/item_tables.hpp"
 #include "game/data/tables/lobby_tables.hpp"
@@ -54,15 +56,6 @@ std::string PathOf(IG id) { return "InGameData/" + std::to_string(static_cast<in
 // Member names of enumerations that no table manager declares yet; the index
 // is the value. Each list lives here alone until its enumeration exists.
 
-constexpr std::array<std::string_view, 10> kItemCategoryNames = {
-    "NULL",    "GAME_CASH",  "STAT",         "TICKET", "INSTANT_ITEM",
-    "UPGRADE", "REAL_MONEY", "WEEKLY_EVENT", "DOGTOY", "GAME_ASSET",
-};
-constexpr std::array<std::string_view, 4> kConsumePlaceNames = {"NULL", "IN_GAME", "GAME_START_UP", "LOBBY"};
-// The seasonal events; MAX closes the list and names no event.
-constexpr std::array<std::string_view, 7> kEventTypeNames = {
-    "None", "ValentineDay", "WhiteDay", "ChildrenDay", "Halloween", "Christmas", "NewYear",
-};
 // The same lists taken from the enumerations that exist. Their values run
 // 0, 1, 2, ... in table order, so the index is the value; a table out of
 // that order stops the build.
@@ -155,36 +148,37 @@ std::string_view EnumText(const engine::EnumEntry<E> (&names)[N], E value) {
     return "?";
 }
 
-// Item ids the rules name.
+// Item ids the rules name, as plain numbers to compare with the cells;
+// the catalogue's enumeration gives their values.
 enum ItemId : int32_t {
-    PEANUT = 1,
-    COIN = 2,
-    S_MULTIPLY_SCORE = 5,
-    T_USE_RIDE = 6,
-    T_RANDOM_BOX = 7,
-    T_MEGA_HEAD_START = 8,
-    T_2X_OBTAIN_START = 9,
-    T_RIDE_TIME_BOOSTER = 10,
-    T_RIDE_COOLTIME_REDUCER = 11,
-    T_SKIP_MISSION_1 = 12,
-    T_SKIP_MISSION_3 = 14,
-    II_BOOSTER = 15,
-    II_SHOES = 16,
-    II_VACUUM_CLEANER = 17,
-    ITEM_01 = 18,
-    ITEM_02 = 19,
-    II_2X_OBTAIN = 20,
-    U_BOOSTER = 21,
-    U_2X_OBTAIN = 24,
-    T_LOGIN_FACEBOOK = 25,
-    CASH = 26,
-    COIN_2X_OBTAIN = 28,
-    DT_BONE1 = 30,
-    DT_BONE5 = 34,
-    SKIN = 35,
-    MATERIAL = 36,
-    AD_REMOVE = 37,
-    INTERIOR = 38,
+    PEANUT = ToInt(ITEM_PREDEFINED_ID::PEANUT),
+    COIN = ToInt(ITEM_PREDEFINED_ID::COIN),
+    S_MULTIPLY_SCORE = ToInt(ITEM_PREDEFINED_ID::S_MULTIPLY_SCORE),
+    T_USE_RIDE = ToInt(ITEM_PREDEFINED_ID::T_USE_RIDE),
+    T_RANDOM_BOX = ToInt(ITEM_PREDEFINED_ID::T_RANDOM_BOX),
+    T_MEGA_HEAD_START = ToInt(ITEM_PREDEFINED_ID::T_MEGA_HEAD_START),
+    T_2X_OBTAIN_START = ToInt(ITEM_PREDEFINED_ID::T_2X_OBTAIN_START),
+    T_RIDE_TIME_BOOSTER = ToInt(ITEM_PREDEFINED_ID::T_RIDE_TIME_BOOSTER),
+    T_RIDE_COOLTIME_REDUCER = ToInt(ITEM_PREDEFINED_ID::T_RIDE_COOLTIME_REDUCER),
+    T_SKIP_MISSION_1 = ToInt(ITEM_PREDEFINED_ID::T_SKIP_MISSION_1),
+    T_SKIP_MISSION_3 = ToInt(ITEM_PREDEFINED_ID::T_SKIP_MISSION_3),
+    II_BOOSTER = ToInt(ITEM_PREDEFINED_ID::II_BOOSTER),
+    II_SHOES = ToInt(ITEM_PREDEFINED_ID::II_SHOES),
+    II_VACUUM_CLEANER = ToInt(ITEM_PREDEFINED_ID::II_VACUUM_CLEANER),
+    ITEM_01 = ToInt(ITEM_PREDEFINED_ID::ITEM_01),
+    ITEM_02 = ToInt(ITEM_PREDEFINED_ID::ITEM_02),
+    II_2X_OBTAIN = ToInt(ITEM_PREDEFINED_ID::II_2X_OBTAIN),
+    U_BOOSTER = ToInt(ITEM_PREDEFINED_ID::U_BOOSTER),
+    U_2X_OBTAIN = ToInt(ITEM_PREDEFINED_ID::U_2X_OBTAIN),
+    T_LOGIN_FACEBOOK = ToInt(ITEM_PREDEFINED_ID::T_LOGIN_FACEBOOK),
+    CASH = ToInt(ITEM_PREDEFINED_ID::CASH),
+    COIN_2X_OBTAIN = ToInt(ITEM_PREDEFINED_ID::COIN_2X_OBTAIN),
+    DT_BONE1 = ToInt(ITEM_PREDEFINED_ID::DT_BONE1),
+    DT_BONE5 = ToInt(ITEM_PREDEFINED_ID::DT_BONE5),
+    SKIN = ToInt(ITEM_PREDEFINED_ID::SKIN),
+    MATERIAL = ToInt(ITEM_PREDEFINED_ID::MATERIAL),
+    AD_REMOVE = ToInt(ITEM_PREDEFINED_ID::AD_REMOVE),
+    INTERIOR = ToInt(ITEM_PREDEFINED_ID::INTERIOR),
 };
 
 constexpr std::array<int32_t, 5> kRunItems = {T_USE_RIDE, T_MEGA_HEAD_START, T_2X_OBTAIN_START, T_RIDE_TIME_BOOSTER,
@@ -426,6 +420,21 @@ void CheckName(Report& report, std::string_view path, int row, std::string_view 
     const std::string_view text = Text(cell);
     if (text.empty() && emptyAllowed) return;
     if (!NameIndex(names, text)) report.Row(path, row, std::string(column) + " " + Quote(text) + " is no member name");
+}
+
+// A cell naming a member of an enumeration that has its name table.
+template <engine::NamedEnum E>
+void CheckMember(Report& report, std::string_view path, int row, std::string_view column,
+                 const std::optional<std::string>& cell, bool emptyAllowed) {
+    const std::string_view text = Text(cell);
+    if (text.empty() && emptyAllowed) return;
+    if (!MemberNamed<E>(text)) report.Row(path, row, std::string(column) + " " + Quote(text) + " is no member name");
+}
+
+// A seasonal event's name; MAX closes the list and names no event.
+bool IsEventName(std::string_view text) {
+    const std::optional<EventType> event = MemberNamed<EventType>(text);
+    return event && *event != EventType::MAX;
 }
 
 template <class E, size_t N>
@@ -835,8 +844,8 @@ void CheckItems(Report& report, const Tables& t, const Index& x) {
                                " " + Quote(text) + " is not an integer");
             }
         }
-        CheckName(report, table.path, r, "Category", row.Category, kItemCategoryNames, false);
-        CheckName(report, table.path, r, "ConsumePlace", row.ConsumePlace, kConsumePlaceNames, true);
+        CheckMember<ITEM_CATEGORY_TYPE>(report, table.path, r, "Category", row.Category, false);
+        CheckMember<ITEM_CONSUME_PLACE_TYPE>(report, table.path, r, "ConsumePlace", row.ConsumePlace, true);
     }
 
     // Items the inventory, the products and the screens look up by id.
@@ -900,7 +909,7 @@ void CheckCostumes(Report& report, const Tables& t, const Index& x) {
                        "PaymentType " + Quote(Text(row.PaymentType)) + " is not COIN, PEANUT, CASH or T_LOGIN_FACEBOOK");
         }
         const std::string_view event = Text(row.EVENT_TYPE);
-        if (!event.empty() && !NameIndex(kEventTypeNames, event)) {
+        if (!event.empty() && !IsEventName(event)) {
             report.Row(table.path, r, "EVENT_TYPE " + Quote(event) + " is no event name");
         }
         const bool regular = event.empty() || event == "None";
@@ -1189,7 +1198,7 @@ void CheckInteriors(Report& report, const Tables& t, const Index& x) {
             report.Row(table.path, r, "PURCAHSE_TYPE " + Quote(Text(row.PURCAHSE_TYPE)) + " is not COIN or PEANUT");
         }
         const std::string_view event = Text(row.EVENT_TYPE);
-        if (!event.empty() && !NameIndex(kEventTypeNames, event)) {
+        if (!event.empty() && !IsEventName(event)) {
             report.Row(table.path, r, "EVENT_TYPE " + Quote(event) + " is no event name");
         }
         CheckResourceName(report, table.path, r, "MODEL", row.MODEL, false);
@@ -1405,7 +1414,7 @@ void CheckProducts(Report& report, const Tables& t, const Index& x) {
             report.Row(table.path, r, "a CASH product needs a SKU");
         }
         const std::string_view event = Text(row.EVENT_TYPE);
-        if (!event.empty() && !NameIndex(kEventTypeNames, event)) {
+        if (!event.empty() && !IsEventName(event)) {
             report.Row(table.path, r, "EVENT_TYPE " + Quote(event) + " is no event name");
         }
         const std::string_view custom = Text(row.CustomValue);
@@ -1507,7 +1516,7 @@ void CheckEvents(Report& report, const Tables& t, const Index& x) {
         const EventDataFromCSV& row = table.rows[i];
         const int r = table.RowOf(i);
         const std::string_view event = Text(row.EVENT_TYPE);
-        if (!event.empty() && !NameIndex(kEventTypeNames, event)) {
+        if (!event.empty() && !IsEventName(event)) {
             report.Row(table.path, r, "EVENT_TYPE " + Quote(event) + " is no event name");
         }
         std::optional<int32_t> item =

@@ -392,6 +392,10 @@ const std::vector<Mutation> kMutations = {
      "COIN needs Category GAME_CASH"},
     {"category no member", kItemTable, "ADS,,,GAME_ASSET,", "ADS,,,GameAsset,", "\nADS,",
      "Category \"GameAsset\" is no member name"},
+    {"category written as its number", kItemTable, "ADS,,,GAME_ASSET,", "ADS,,,9,", "\nADS,",
+     "Category \"9\" is no member name"},
+    {"consume place with a blank", kItemTable, "T_SKIP_MISSION_2,,,TICKET,LOBBY", "T_SKIP_MISSION_2,,,TICKET, LOBBY",
+     "\nT_SKIP_MISSION_2,", "ConsumePlace \" LOBBY\" is no member name"},
     {"run item not at the start of a run", kItemTable, "T_USE_RIDE,1,1,TICKET,GAME_START_UP",
      "T_USE_RIDE,1,1,TICKET,LOBBY", "\nT_USE_RIDE,", "T_USE_RIDE needs ConsumePlace GAME_START_UP"},
 
@@ -406,6 +410,8 @@ const std::vector<Mutation> kMutations = {
      "ProductID 501 has no row in GameData/2058892670"},
     {"costume event no member", kCostumes, "costume_3_0,", "costume_3_0,Xmas", "\n3,0,",
      "EVENT_TYPE \"Xmas\" is no event name"},
+    {"costume event at the end marker", kCostumes, "costume_3_0,", "costume_3_0,MAX", "\n3,0,",
+     "EVENT_TYPE \"MAX\" is no event name"},
     {"costume without its icon", kCostumes, "costume_6_0", "", "\n6,0,", "IconName is empty"},
 
     // Materials.
