@@ -37,6 +37,7 @@
 #include "game/data/tables/runner_tables.hpp"
 #include "game/data/tables/shop_tables.hpp"
 #include "game/data/tables/stage_tables.hpp"
+#include "game/data/user_task_types.hpp"
 
 namespace game {
 
@@ -73,55 +74,10 @@ constexpr auto kDecoTypeNames = MemberNames(kDecoTypeMembers);
 constexpr auto kDecoCreamTypeNames = MemberNames(kDecoCreamTypeMembers);
 constexpr auto kDecoVerticalTypeNames = MemberNames(kDecoVerticalTypeMembers);
 constexpr auto kRewardTypeNames = MemberNames(kRewardTypeMembers);
-constexpr std::array<std::string_view, 44> kUserTaskEventTypeNames = {
-    "NULL",
-    "OBTAIN",
-    "OBTAIN_AT_RUNNING",
-    "OBTAIN_CHARACTER",
-    "OBTAIN_COSTUME",
-    "OBTAIN_FRIEND_COIN",
-    "OBTAIN_COIN_BY_VACCUM_CLEANER",
-    "OBTAIN_COIN_EXACTLY",
-    "OBTAIN_BULL",
-    "OBTAIN_CUPCAKE",
-    "OBTAIN_SCORE_CHOCO",
-    "OBTAIN_SCORE_PELMO",
-    "OBTAIN_SCORE_DORB",
-    "OBTAIN_SCORE_SAUSAGE",
-    "OBTAIN_SCORE_BUTTER",
-    "OBTAIN_SCORE_CHEESE",
-    "OBTAIN_SCORE_PRETZEL",
-    "OBTAIN_SCORE_MACARON",
-    "OBTAIN_ILLUSTRATOR",
-    "OBTAIN_INTERIOR",
-    "CONSUME",
-    "CONSUME_COIN_FOR_BUYING",
-    "BUY",
-    "OPEN_RANDOMBOX",
-    "ROLL",
-    "JUMP",
-    "BUMP",
-    "ROLL_UNDER",
-    "JUMP_OVER",
-    "BUMP_INTO",
-    "COMPLETE_RUN",
-    "COMPLETE_DAILY_MISSION",
-    "COMPLETE_SUB_MISSION",
-    "BEAT_FRIEND",
-    "BREAK_MY_TOP_SCORE",
-    "FACEBOOK_POKE",
-    "COMPLETE_USING_ITEM_FULL_DURATION",
-    "USE_ITEM_CONSECUTIVE_MILLISECOND",
-    "AWARD_HUNTER",
-    "LEVEL_UP",
-    "DECO_TOTAL",
-    "DECO_SUCCESS",
-    "DECO_FAIL",
-    "MAX",
-};
+constexpr auto kUserTaskEventTypeNames = MemberNames(kUserTaskEventTypeMembers);
 constexpr std::array<std::string_view, 3> kResetEventTypeNames = {"START_RUNNING", "OBTAIN_COIN", "OBTAIN_ITEM"};
-constexpr std::array<std::string_view, 2> kActionTargetNames = {"AT_BUS", "AT_HURDLE"};
-constexpr std::array<std::string_view, 3> kRunningLaneNames = {"AT_LANE_LEFT", "AT_LANE_CENTER", "AT_LANE_RIGHT"};
+constexpr auto kActionTargetNames = MemberNames(kUserTaskActionTargetTypeMembers);
+constexpr auto kRunningLaneNames = MemberNames(kUserTaskRunningLaneTypeMembers);
 constexpr std::array<std::string_view, 3> kRouletteItemNames = {"COIN", "PEANUT", "LUCKYBAG"};
 
 template <size_t N>
