@@ -11,6 +11,8 @@
 #include "engine/core/world.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/resource/resources.hpp"
+#include "engine/session/session_runner.hpp"
+#include "engine/session/session_script.hpp"
 #include "engine/text/enum_names.hpp"
 #include "game/core/player_prefs.hpp"
 #include "game/core/shared_data.hpp"
@@ -24,6 +26,9 @@
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/my_info.hpp"
+#include "game/services/analytics_event.hpp"
+#include "game/services/analytics_timer.hpp"
+#include "platform/analytics/analytics.hpp"
 #include "platform/device/linux_device_info.hpp"
 
 namespace app {
@@ -41,6 +46,22 @@ void PrintShortTrace(void*, std::string_view line) {
     if (cut) std::fputs(" ...", stdout);
     std::fputc('\n', stdout);
 }
+
+// Passes every event on and traces it as "analytics <event> <key>=<value>...".
+class TracingAnalytics : public platform::Analytics {
+public:
+    explicit TracingAnalytics(std::unique_ptr<platform::Analytics> inner) : m_inner(std::move(inner)) {}
+
+    void LogEvent(std::string_view name, const platform::AnalyticsParams& params) override {
+        std::string line = "analytics " + std::string(name);
+        for (const auto& [key, value] : params) line += " " + key + "=" + value.ToString();
+        engine::Log::Trace(line);
+        m_inner->LogEvent(name, params);
+    }
+
+private:
+    std::unique_ptr<platform::Analytics> m_inner;
+};
 
 void TraceTable(std::string_view path, std::string_view text) {
     engine::Log::Trace("table " + std::string(path) + " rows " + std::to_string(TableRowCount(text)));
@@ -106,11 +127,37 @@ bool ContentPresent(const std::filesystem::path& dir) {
 int Run(const DataStartupOptions& options) {
     if (!ContentPresent(options.contentDir) || !PrepareSaveDir(options.saveDir)) return 1;
 
+    std::optional<engine::SessionScript> script;
+    if (!options.script.empty()) {
+        script = engine::LoadSessionScript(options.script);
+        if (!script) {
+            std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.string().c_str());
+            return 2;
+        }
+    }
+
     engine::WorldConfig config;
     config.frameTime = 1.0 / 60.0;
-    config.seed = options.seed;
+    config.seed = script && script->seed ? *script->seed : options.seed;
     config.captureLog = false;
     engine::World world(config);
+
+    // With a script every frame goes through the session, which also takes
+    // over the trace (each line led by its frame number).
+    std::optional<engine::SessionRunner> runner;
+    if (script) {
+        runner.emplace();
+        if (options.trace) runner->SetTraceOutput([](std::string_view line) { PrintShortTrace(nullptr, line); });
+        if (!runner->Start(std::move(*script))) {
+            std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.string().c_str());
+            return 2;
+        }
+    }
+    auto step = [&]() -> bool {
+        if (runner) return runner->StepFrame();
+        world.Step();
+        return true;
+    };
 
     engine::Resources::SetContentRoot(options.contentDir);
     engine::PreferenceStore& store = engine::PreferenceStore::Current();
@@ -122,6 +169,11 @@ int Run(const DataStartupOptions& options) {
     engine::GameObject* kept = engine::GameObject::Create("SharedData");
     game::SharedData* shared = kept->AddComponent<game::SharedData>();
     kept->AddComponent<game::PlayerPrefsSaveManager>();
+    // On the object that lives for the whole process, so play time counts in
+    // every scene and the session count is per process.
+    kept->AddComponent<game::AnalyticsTimer>();
+    game::AnalyticsEvent::SetAnalytics(
+        std::make_shared<TracingAnalytics>(std::make_unique<platform::DesktopAnalytics>(options.saveDir)));
     auto device = std::make_shared<const platform::LinuxDeviceInfo>();
     shared->SetDeviceInfo(device);
 
@@ -161,7 +213,9 @@ int Run(const DataStartupOptions& options) {
 
     bool finished = false;
     loader->StartLoadData(LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-    for (int i = 0; i < kMaxFrames && !finished && !world.QuitRequested(); ++i) world.Step();
+    for (int i = 0; i < kMaxFrames && !finished && !world.QuitRequested(); ++i) {
+        if (!step()) break;
+    }
     if (!finished) {
         engine::Log::Error("the table load did not finish within " + std::to_string(kMaxFrames) + " frames");
         return 1;
@@ -169,12 +223,18 @@ int Run(const DataStartupOptions& options) {
 
     TraceOwnedThings();
 
+    int code = 0;
+    if (runner) {
+        runner->Run();
+        if (runner->Errors() > 0) code = 1;
+    }
+
     prefs.SaveAllForce();
     if (store.Dirty()) {
         engine::Log::Error("preferences could not be written to '" + prefsFile.string() + "'");
         return 1;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace
@@ -196,6 +256,8 @@ int TableRowCount(std::string_view text) {
 int RunDataStartup(const DataStartupOptions& options) {
     if (options.trace) engine::log_config::SetTraceSink(&PrintShortTrace, nullptr);
     int code = Run(options);
+    // A session's runner had the trace while it lived.
+    if (options.trace) engine::log_config::SetTraceSink(&PrintShortTrace, nullptr);
     if (options.trace) engine::Log::Trace("exit " + std::to_string(code));
     engine::log_config::SetTraceSink(nullptr, nullptr);
     std::fflush(stdout);

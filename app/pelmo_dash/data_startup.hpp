@@ -13,6 +13,7 @@ namespace app {
 struct DataStartupOptions {
     std::filesystem::path saveDir;     // holds preferences.json
     std::filesystem::path contentDir;  // holds manifest.json
+    std::filesystem::path script;      // a session script to play after the start-up; empty: none
     bool trace = false;
     uint64_t seed = 1;
 };

@@ -90,21 +90,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelmo_dash: no windowed front end in this build; running headless\n");
     }
 
-    if (!options->script.empty() && !options->saveDir.empty()) {
-        std::fprintf(stderr, "pelmo_dash: --script and --save-dir do not go together\n%s", app::UsageText());
-        return 2;
-    }
-    if (!options->script.empty()) return RunScript(*options);
     if (!options->saveDir.empty()) {
         engine::log_config::SetEcho(!options->trace);
         app::DataStartupOptions startup;
         startup.saveDir = options->saveDir;
         const char* content = std::getenv("PELMO_CONTENT_DIR");
         startup.contentDir = (content && *content) ? content : PELMO_CONTENT_DIR;
+        startup.script = options->script;
         startup.trace = options->trace;
         startup.seed = options->seed;
         return app::RunDataStartup(startup);
     }
+    if (!options->script.empty()) return RunScript(*options);
 
     engine::log_config::SetEcho(!options->trace);
     if (options->trace) engine::log_config::SetTraceSink(&PrintTrace, nullptr);

@@ -1,0 +1,51 @@
+# Plays SCRIPT after the start-up data path twice, each time from an empty
+# save folder: both runs must end with exit 0 and print the same trace, the
+# play-time milestones must be sent once each, the task hub must report the
+# saved profile when it is made, and no stored value may reach the trace.
+file(REMOVE_RECURSE ${OUT})
+
+function(run_app label)
+  execute_process(COMMAND ${APP} --headless --seed 1 --trace --save-dir ${OUT}/${label} --script ${SCRIPT}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  file(WRITE ${OUT}/${label}.trace "${out}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${label} run exited with ${rc}:\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+run_app(a)
+set(first "${out}")
+run_app(b)
+if(NOT first STREQUAL out)
+  message(FATAL_ERROR "the two runs printed different traces: compare ${OUT}/a.trace and ${OUT}/b.trace")
+endif()
+
+foreach(event total_play_time session_play_time)
+  string(REGEX MATCHALL "\n[0-9]+ analytics ${event} play_time=[0-9]+" sent "${out}")
+  list(LENGTH sent count)
+  if(NOT count EQUAL 1 OR NOT out MATCHES "\n[0-9]+ analytics ${event} play_time=5\n")
+    message(FATAL_ERROR "expected one '${event}' milestone, of 5 minutes:\n${out}")
+  endif()
+endforeach()
+
+foreach(task "task LEVEL_UP 0 1" "task OBTAIN_INTERIOR 0 [0-9]+")
+  if(NOT out MATCHES "\n[0-9]+ ${task}\n")
+    message(FATAL_ERROR "the task hub did not report '${task}' when made:\n${out}")
+  endif()
+endforeach()
+
+# The values the game stored, e.g. the player's id, stay out of the trace.
+file(READ ${OUT}/a/preferences.json prefs)
+string(REGEX MATCH "\"UserID\" *: *\"([^\"]+)\"" found "${prefs}")
+if(NOT found)
+  message(FATAL_ERROR "no UserID in ${OUT}/a/preferences.json")
+endif()
+string(FIND "${out}" "${CMAKE_MATCH_1}" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the stored UserID value appears in the trace")
+endif()
+
+if(NOT out MATCHES "\nexit 0\n$")
+  message(FATAL_ERROR "the trace does not end with 'exit 0':\n${out}")
+endif()
