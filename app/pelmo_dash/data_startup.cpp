@@ -26,6 +26,8 @@
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/my_info.hpp"
+#include "game/profile/progress_table_loaders.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/analytics_timer.hpp"
 #include "platform/analytics/analytics.hpp"
@@ -190,6 +192,7 @@ int Run(const DataStartupOptions& options) {
     using game::LoadData;
     LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<LoadData>();
     engine::Ref<LoadData> loaderRef(loader);
+    game::RegisterProgressTableLoaders(*loader);
     loader->SetRestartQuery([] { return game::SharedData::Instance && game::SharedData::Instance->isRestart; });
     loader->SetBeforeUITextHook([device] {
         const std::string language = game::LocalizeInitializer::StartUp(device.get());
@@ -222,6 +225,9 @@ int Run(const DataStartupOptions& options) {
     }
 
     TraceOwnedThings();
+    // The hub is made once the tables are in: its first reports bring the
+    // saved level and interior designs to the achievements.
+    game::UserTaskManager::Instance();
 
     int code = 0;
     if (runner) {

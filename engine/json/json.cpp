@@ -187,7 +187,8 @@ JsonStatus ParseJson(std::string_view text, JsonValue& out, std::string_view wha
     size_t where = 0;
     if (NestingDepth(text, limits.maxDepth, where) > limits.maxDepth) {
         return Failed(what, "nesting deeper than " + std::to_string(limits.maxDepth) + " at byte " +
-                                std::to_string(where) + " near '" + Excerpt(text, where) + "'");
+                                std::to_string(where) +
+                                (limits.quoteText ? " near '" + Excerpt(text, where) + "'" : std::string()));
     }
     try {
         JsonValue root;
@@ -195,12 +196,14 @@ JsonStatus ParseJson(std::string_view text, JsonValue& out, std::string_view wha
         if (!JsonValue::sax_parse(text.begin(), text.end(), &builder)) {
             // The library's message can quote a whole token; keep it short.
             const size_t position = builder.ErrorPosition() > 0 ? builder.ErrorPosition() - 1 : 0;
+            if (!limits.quoteText) return Failed(what, "malformed at byte " + std::to_string(position));
             return Failed(what, "malformed at byte " + std::to_string(position) + " (" +
                                     Sanitize(builder.ErrorText(), 160) + ") near '" + Excerpt(text, position) + "'");
         }
         out = std::move(root);
         return JsonStatus::Ok();
     } catch (const std::exception& e) {
+        if (!limits.quoteText) return Failed(what, "cannot be read");
         return Failed(what, std::string("cannot be read: ") + Sanitize(e.what(), 160));
     }
 }

@@ -22,6 +22,10 @@ using JsonValue = nlohmann::ordered_json;
 struct JsonLimits {
     size_t maxBytes = 4u << 20;
     int maxDepth = 64;  // "[]" has depth 1
+    // Error lines quote a short piece of the text around the fault; texts
+    // that hold the player's values (a cloud save) turn this off, so only
+    // the position is logged.
+    bool quoteText = true;
 };
 
 // A result that says what went wrong and where ("CharacterList[1].ID: ...").

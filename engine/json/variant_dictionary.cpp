@@ -145,6 +145,7 @@ JsonStatus ReadVariantDictionary(std::string_view text, VariantDictionary& out, 
         out = std::move(read);
         return JsonStatus::Ok();
     } catch (const std::exception& e) {
+        if (!limits.quoteText) return fail("cannot be read");
         return fail(std::string("cannot be read: ") + e.what());
     }
 }

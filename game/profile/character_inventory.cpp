@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
-#include "game/core/stubs/user_task_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "game/data/player_prefs_key.hpp"
 
 namespace game {

@@ -7,7 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/resource/resource_path.hpp"
 #include "engine/text/strings.hpp"
-#include "game/core/stubs/user_task_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "game/core/util.hpp"
 #include "game/data/player_prefs_key.hpp"
 

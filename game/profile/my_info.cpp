@@ -19,7 +19,7 @@
 #include "engine/text/strings.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/data/material_data_manager.hpp"
-#include "game/core/stubs/user_task_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "game/data/constants.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/item_data_manager.hpp"

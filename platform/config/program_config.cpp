@@ -16,7 +16,7 @@ std::string AchievementKey(size_t index) {
 }  // namespace
 
 void DeclareProgramSettings(Settings& settings, const ProgramConfig& defaults) {
-    settings.DeclareSecret("cloud.cipher_key", std::string(defaults.cloudCipherKey.Reveal()));
+    settings.DeclareSecret("cloud_save_key", std::string(defaults.cloudCipherKey.Reveal()));
     for (size_t i = 0; i < ProgramConfig::kAchievements; ++i) {
         settings.DeclareText(AchievementKey(i), defaults.achievementIds[i]);
     }
@@ -33,7 +33,7 @@ void DeclareProgramSettings(Settings& settings, const ProgramConfig& defaults) {
 
 ProgramConfig ReadProgramConfig(const Settings& settings, const ProgramConfig& defaults) {
     ProgramConfig config;
-    config.cloudCipherKey = settings.Secret("cloud.cipher_key");
+    config.cloudCipherKey = settings.Secret("cloud_save_key");
     for (size_t i = 0; i < ProgramConfig::kAchievements; ++i) {
         config.achievementIds[i] = settings.Text(AchievementKey(i));
     }

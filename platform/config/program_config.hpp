@@ -4,7 +4,7 @@
 // The game passes its built-in values as `defaults`; the files override
 // them key by key. Keys:
 //
-//   cloud.cipher_key              secret
+//   cloud_save_key                secret: the same for every install
 //   achievement.01 .. .16         texts
 //   leaderboard.id                text
 //   ads.app_key                   secret

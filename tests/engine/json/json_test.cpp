@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/json/json.hpp"
+#include "engine/json/variant_dictionary.hpp"
 #include "engine/random/random.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -144,6 +145,28 @@ TEST_F(JsonTest, ParseErrorsLogAShortSafeExcerpt) {
     for (const auto& line : LogLines()) {
         EXPECT_LT(line.text.size(), 400u);
         for (unsigned char c : line.text) EXPECT_TRUE(c >= 0x20 && c < 0x7f) << int(c);
+    }
+}
+
+TEST_F(JsonTest, TextThatMustNotBeQuotedGivesOnlyThePositionOfTheFault) {
+    engine::JsonLimits limits;
+    limits.quoteText = false;
+    limits.maxDepth = 2;
+    const char* texts[] = {
+        R"({"UserID": "a1b2c3", "Coin": tru})",      // malformed
+        R"({"UserID": "a1b2c3", "Deep": [[["x"]]]})",  // too deep
+    };
+    for (const char* text : texts) {
+        world().Capture()->Clear();
+        JsonValue v;
+        engine::VariantDictionary d;
+        EXPECT_FALSE(engine::ParseJson(text, v, "cloud", limits)) << text;
+        EXPECT_FALSE(engine::ReadVariantDictionary(text, d, "cloud", limits)) << text;
+        EXPECT_TRUE(LogContains(LogLevel::Error, "cloud: ")) << text;
+        for (const auto& line : LogLines()) {
+            EXPECT_EQ(line.text.find("a1b2c3"), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find("UserID"), std::string::npos) << line.text;
+        }
     }
 }
 

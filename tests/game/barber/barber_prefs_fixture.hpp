@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "game/core/stubs/user_task_manager.hpp"
+#include "game/barber/inventory_registration.hpp"
+#include "game/profile/barber_inventories.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "game/data/interior_data_manager.hpp"
+#include "game/data/item_data_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/support/trace_recorder.hpp"
 
 namespace game_test {
 
@@ -21,7 +25,12 @@ protected:
 
     void SetUp() override {
         PrefsTest::SetUp();
-        LoadInteriorTable();
+        LoadTables();
+        game::RegisterBarberInventories();
+    }
+    void TearDown() override {
+        game::SetBarberInventories({});
+        PrefsTest::TearDown();
     }
 
     void LoadInteriorTable() {
@@ -32,8 +41,16 @@ protected:
         }
         game::MakeInteriorDataLoader()->SetData(text);
     }
+    // A new process: its tables load again and it has reported nothing yet.
     void RestartWithTable() {
         Restart();
+        LoadTables();
+        m_trace.Clear();
+    }
+    // The task hub, once made, builds the profile and the item inventory,
+    // which need the item table.
+    void LoadTables() {
+        game::ItemDataManager::Instance().SetData(kItemTable);
         LoadInteriorTable();
     }
     // Replaces the table of this and every later world.
@@ -44,9 +61,25 @@ protected:
     }
 
     std::string Saved(const std::string& key) { return Store().GetString(key, "<absent>"); }
-    const std::vector<game::UserTaskManager::Report>& Reports() { return game::UserTaskManager::Instance().Reports(); }
+    // The task hub's reports since the test began or the hub was started.
+    std::vector<std::string> Reports() const { return m_trace.TaskLines(); }
+    // Makes the hub now (it counts the owned designs as it is made), so its
+    // two creation reports are out of the way.
+    void StartHub() {
+        game::UserTaskManager::Instance();
+        m_trace.Clear();
+    }
 
 private:
+    static constexpr const char* kItemTable =
+        "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"
+        "COIN,,,GAME_CASH,\nPEANUT,,,GAME_CASH,\nS_MULTIPLY_SCORE,,,STAT,\n"
+        "T_USE_RIDE,,3,TICKET,GAME_START_UP\nT_MEGA_HEAD_START,,1,TICKET,GAME_START_UP\n"
+        "T_2X_OBTAIN_START,,3,TICKET,GAME_START_UP\nT_RIDE_TIME_BOOSTER,,,UPGRADE,\n"
+        "T_RIDE_COOLTIME_REDUCER,,,UPGRADE,\nU_BOOSTER,,,UPGRADE,LOBBY\nU_SHOES,,,UPGRADE,LOBBY\n"
+        "U_VACUUM_CLEANER,,,UPGRADE,LOBBY\nU_2X_OBTAIN,,,UPGRADE,LOBBY\nCOIN_2X_OBTAIN,,,STAT,\n";
+
+    testing_support::TraceRecorder m_trace;
     // Products 7, 0 and 3 in that order, with more than one design each but 3.
     std::vector<Design> m_table = {{7, 0}, {7, 1}, {0, 0}, {0, 1}, {0, 2}, {3, 0}};
 };

@@ -6,14 +6,14 @@
 #include <tuple>
 #include <vector>
 
-#include "game/core/stubs/user_task_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
+#include "tests/game/profile/task_trace.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 
 namespace {
 
 using game::CharacterInventory;
 using game::USERTASK_EVENT_TYPE;
-using Report = game::UserTaskManager::Report;
 using Obtained = std::tuple<int32_t, int32_t, bool>;
 
 constexpr const char* kDefault = R"({"CharacterList":[{"ID":1,"CostumeList":[0]}]})";
@@ -21,11 +21,14 @@ constexpr const char* kDefault = R"({"CharacterList":[{"ID":1,"CostumeList":[0]}
 class CharacterInventoryTest : public game_test::PrefsTest {
 protected:
     CharacterInventory& Inventory() { return CharacterInventory::Instance(); }
-    const std::vector<Report>& Reports() { return game::UserTaskManager::Instance().Reports(); }
+    std::vector<std::string> Reports() const { return m_tasks.Reports(); }
+    void StartHub() { m_tasks.StartHub(); }
+    game_test::TaskTrace m_tasks;
     std::string Stored() { return Prefs().GetString("CharacterList", "<absent>"); }
 
-    // Records every obtain event while the test runs.
+    // Records every obtain event while the test runs (the hub made first).
     void Listen() {
+        StartHub();
         m_token = CharacterInventory::Event_OnObtainCostume->Subscribe(
             [this](int32_t character, int32_t costume, bool reAdd) { m_obtained.emplace_back(character, costume, reAdd); });
     }
@@ -57,17 +60,17 @@ TEST_F(CharacterInventoryTest, NewCostumeOfAnOwnedCharacterSavesReportsAndFires)
     Inventory().AddCostume(1, 2, true, false);
     EXPECT_EQ(Stored(), R"({"CharacterList":[{"ID":1,"CostumeList":[0,2]}]})");
     EXPECT_EQ(OnDisk("CharacterList"), Stored());
-    EXPECT_EQ(Reports(), (std::vector<Report>{{USERTASK_EVENT_TYPE::OBTAIN_COSTUME, 0, 1}}));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"task OBTAIN_COSTUME 0 1"}));
     EXPECT_EQ(m_obtained, (std::vector<Obtained>{{1, 2, false}}));
 }
 
 TEST_F(CharacterInventoryTest, NewCharacterReportsTheCostumeCountAfterTheAdd) {
     Inventory().AddCostume(1, 1, true, false);
     Inventory().AddCostume(3, 0, true, false);
-    game::UserTaskManager::Instance().ClearReports();
+    StartHub();
     Listen();
     Inventory().AddCostume(4, 0, true, true);  // three costumes owned before
-    EXPECT_EQ(Reports(), (std::vector<Report>{{USERTASK_EVENT_TYPE::OBTAIN_CHARACTER, 0, 4}}));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"task OBTAIN_CHARACTER 0 4"}));
     EXPECT_EQ(m_obtained, (std::vector<Obtained>{{4, 0, true}}));
     EXPECT_EQ(Stored(), R"({"CharacterList":[{"ID":1,"CostumeList":[0,1]},{"ID":3,"CostumeList":[0]},)"
                         R"({"ID":4,"CostumeList":[0]}]})");
@@ -80,8 +83,7 @@ TEST_F(CharacterInventoryTest, OwnedCostumeAddedAgainSavesReportsAndFiresAgain) 
     Prefs().SetString("CharacterList", "stale");
     Inventory().AddCostume(1, 2, true, false);
     EXPECT_EQ(Stored(), R"({"CharacterList":[{"ID":1,"CostumeList":[0,2]}]})");
-    EXPECT_EQ(Reports(), (std::vector<Report>{{USERTASK_EVENT_TYPE::OBTAIN_COSTUME, 0, 1},
-                                              {USERTASK_EVENT_TYPE::OBTAIN_COSTUME, 0, 1}}));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"task OBTAIN_COSTUME 0 1", "task OBTAIN_COSTUME 0 1"}));
     EXPECT_EQ(m_obtained, (std::vector<Obtained>{{1, 2, false}, {1, 2, false}}));
     EXPECT_EQ(Inventory().GetCostumeIDList(1), (std::vector<int32_t>{0, 2}));
 }
@@ -101,11 +103,12 @@ TEST_F(CharacterInventoryTest, OwnershipSurvivesARestartInTheOrderGained) {
     Inventory().AddCostume(6, 2, true, false);
     Inventory().AddCostume(0, 0, true, false);
     Restart();
+    m_tasks.Clear();  // what the first process reported
     EXPECT_EQ(Owned(), (std::vector<std::pair<int32_t, std::vector<int32_t>>>{
                            {1, {0, 3}}, {6, {0, 2}}, {0, {0}}}));
     EXPECT_EQ(Stored(),
               R"({"CharacterList":[{"ID":1,"CostumeList":[0,3]},{"ID":6,"CostumeList":[0,2]},{"ID":0,"CostumeList":[0]}]})");
-    EXPECT_TRUE(game::UserTaskManager::Instance().Reports().empty());  // loading reports nothing
+    EXPECT_TRUE(Reports().empty());  // loading reports nothing
 }
 
 TEST_F(CharacterInventoryTest, SavedListWithoutPelmoStillOwnsHimUntilTheNextAdd) {

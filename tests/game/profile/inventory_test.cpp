@@ -11,7 +11,8 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "game/core/stubs/user_task_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
+#include "tests/game/profile/task_trace.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 
@@ -24,7 +25,6 @@ using game::ITEM_PREDEFINED_ID;
 using game::Item;
 using game::ON_ITEM_EVENT_DELEGATE;
 using game::UserTaskManager;
-using Report = UserTaskManager::Report;
 using game::USERTASK_EVENT_TYPE;
 
 // The thirteen predefined items and a few others; ids 30, 31 (dog toys),
@@ -93,7 +93,9 @@ protected:
 
     Inventory& Inv() { return Inventory::Instance(); }
     game::InventoryEventManager& Events() { return Inv().EventManager(); }
-    const std::vector<Report>& Reports() { return UserTaskManager::Instance().Reports(); }
+    std::vector<std::string> Reports() const { return m_tasks.Reports(); }
+    void StartHub() { m_tasks.StartHub(); }
+    game_test::TaskTrace m_tasks;
     std::string Stored(const std::string& key) { return Store().GetString(key, "<none>"); }
 };
 
@@ -139,7 +141,7 @@ TEST_F(InventoryTest, AddAndConsumeSaveAtOnceAndCallTheItemsListeners) {
         tokens += Events().AddListener(InventoryEventType::CONSUME, c.id, consumes.Listener());
         tokens += Events().AddListener(InventoryEventType::ADD, 1, others.Listener());
         tokens += Events().AddListener(InventoryEventType::CONSUME, 1, others.Listener());
-        UserTaskManager::Instance().ClearReports();
+        StartHub();
 
         Inv().AddItem(c.id, 5);
         EXPECT_EQ(Inv().GetItemCount(c.id), 5) << c.key;
@@ -154,7 +156,7 @@ TEST_F(InventoryTest, AddAndConsumeSaveAtOnceAndCallTheItemsListeners) {
         EXPECT_EQ(adds.heard.size(), 1u);
         EXPECT_TRUE(others.heard.empty());
         // Adds are not reported to the task hub; consumes are.
-        EXPECT_EQ(Reports(), (std::vector<Report>{{USERTASK_EVENT_TYPE::CONSUME, c.id, 2}}));
+        EXPECT_EQ(Reports(), (std::vector<std::string>{"task CONSUME " + std::to_string(c.id) + " 2"}));
     }
 }
 
@@ -174,7 +176,7 @@ TEST_F(InventoryTest, AFailingConsumeChangesNothingAndTellsNobody) {
     for (int32_t id : {1, kBone1, 999}) {
         tokens += Events().AddListener(InventoryEventType::CONSUME, id, consumes.Listener());
     }
-    UserTaskManager::Instance().ClearReports();
+    StartHub();
 
     EXPECT_FALSE(Inv().ConsumeItem(ITEM_PREDEFINED_ID::PEANUT, 5));
     EXPECT_FALSE(Inv().ConsumeItem(kBone1, 2));
@@ -350,11 +352,11 @@ TEST_F(InventoryTest, AListenerMayDropTheInventoryWhileBeingCalled) {
     tokens += Events().AddListener(InventoryEventType::CONSUME, kBone1, dropper.Listener());
     tokens += Events().AddListener(InventoryEventType::CONSUME, kBone1, after.Listener());
     dropper.onCall = [] { Inventory::DataClear(); };
-    UserTaskManager::Instance().ClearReports();
+    StartHub();
 
     EXPECT_TRUE(Inv().ConsumeItem(kBone1));
     EXPECT_EQ(after.heard.size(), 1u);
-    EXPECT_EQ(Reports(), (std::vector<Report>{{USERTASK_EVENT_TYPE::CONSUME, kBone1, 1}}));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"task CONSUME " + std::to_string(kBone1) + " 1"}));
     // The rebuilt inventory reads the saved count and has no listeners.
     EXPECT_EQ(Inv().GetItemCount(kBone1), 1);
     EXPECT_EQ(Events().ListenerCount(InventoryEventType::CONSUME, kBone1), 0u);

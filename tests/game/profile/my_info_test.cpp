@@ -15,7 +15,8 @@
 #include "engine/resource/resources.hpp"
 #include "engine/text/enum_names.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/core/stubs/user_task_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
+#include "tests/game/profile/task_trace.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/data/level_data_manager.hpp"
@@ -35,7 +36,6 @@ using game::ITEM_PREDEFINED_ID;
 using game::MyInfo;
 using game::USERTASK_EVENT_TYPE;
 using game::UserTaskManager;
-using Report = UserTaskManager::Report;
 using Sent = platform::AnalyticsEvent;
 using Rep = MyInfo::ReputationData;
 
@@ -132,7 +132,9 @@ protected:
 
     MyInfo& Info() { return MyInfo::Instance(); }
     std::string Stored(const std::string& key) { return Store().GetString(key, "<none>"); }
-    const std::vector<Report>& Reports() { return UserTaskManager::Instance().Reports(); }
+    std::vector<std::string> Reports() const { return m_tasks.Reports(); }
+    void StartHub() { m_tasks.StartHub(); }
+    game_test::TaskTrace m_tasks;
     const std::vector<Sent>& Analytics() { return m_analytics->Events(); }
 
     // Warning and error lines that name the key in quotes.
@@ -261,6 +263,7 @@ TEST_F(MyInfoTest, EnoughExperienceForThreeLevelsRaisesThreeTimesWithEveryReport
 
     int fired = 0;
     engine::Subscription token = Info().m_onExpChanged.Subscribe([&fired] { ++fired; });
+    StartHub();
     engine::AudioLog::Clear();
     Info().AddExp(100 + 200 + 300 + 50);
 
@@ -269,9 +272,7 @@ TEST_F(MyInfoTest, EnoughExperienceForThreeLevelsRaisesThreeTimesWithEveryReport
     EXPECT_EQ(OnDisk("Level"), "4");
     EXPECT_EQ(OnDisk("Exp"), "50");
     EXPECT_EQ(fired, 1);
-    EXPECT_EQ(Reports(), (std::vector<Report>{{USERTASK_EVENT_TYPE::LEVEL_UP, 0, 2},
-                                              {USERTASK_EVENT_TYPE::LEVEL_UP, 0, 3},
-                                              {USERTASK_EVENT_TYPE::LEVEL_UP, 0, 4}}));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"task LEVEL_UP 0 2", "task LEVEL_UP 0 3", "task LEVEL_UP 0 4"}));
     EXPECT_EQ(Analytics(), (std::vector<Sent>{{"level_up", {{"level", 2}}},
                                               {"level_up", {{"level", 3}}},
                                               {"level_up", {{"level", 4}}}}));
@@ -307,7 +308,7 @@ TEST_F(MyInfoTest, AddExpAtTheTopAndOffTheTable) {
         Store().SetString("Level", c.level);
         Store().SetString("Exp", c.exp);
         Store().SetString("AdjustExp", "1");
-        UserTaskManager::Instance().ClearReports();
+        StartHub();
         Info().AddExp(c.add);
         EXPECT_EQ(Info().CurrentLevel(), c.wantLevel) << c.level << " + " << c.add;
         EXPECT_EQ(Info().CurrentExp(), c.wantExp) << c.level << " + " << c.add;
@@ -699,13 +700,15 @@ TEST_F(MyInfoTest, EveryChangeIsStoredAtOnce) {
 }
 
 TEST_F(MyInfoTest, TopScoreIsStoredAndReportedOnlyWhenBeaten) {
+    StartHub();
     EXPECT_TRUE(Info().SetMyTopScore(100));
     EXPECT_FALSE(Info().SetMyTopScore(100));
     EXPECT_FALSE(Info().SetMyTopScore(50));
     EXPECT_TRUE(Info().SetMyTopScore(150));
     EXPECT_EQ(Info().MyTopScore(), 150);
     EXPECT_EQ(OnDisk("MyTopScore"), "150");
-    EXPECT_EQ(Reports(), (std::vector<Report>(2, {USERTASK_EVENT_TYPE::BREAK_MY_TOP_SCORE, 0, 1})));
+    // The hub passes the top-score event on once per run.
+    EXPECT_EQ(Reports(), (std::vector<std::string>{"task BREAK_MY_TOP_SCORE 0 1"}));
 }
 
 TEST_F(MyInfoTest, VehicleAndToyChangesFireTheirEvents) {

@@ -125,7 +125,7 @@ TEST_F(SettingsTest, ASecretNeverReachesTheLog) {
     ProgramConfig defaults;
     defaults.cloudCipherKey = SecretText(secret);
     defaults.adAppKey = SecretText(secret + "-ad");
-    const fs::path file = Write("settings.cfg", "ads.app_key = " + secret + "-file\ncloud.cipher_key\n");
+    const fs::path file = Write("settings.cfg", "ads.app_key = " + secret + "-file\ncloud_save_key\n");
     const ProgramConfig config = platform::LoadProgramConfig(defaults, {file});
     EXPECT_EQ(config.adAppKey.Reveal(), secret + "-file");
     EXPECT_FALSE(AnyLogLineContains("S3CRET"));

@@ -10,8 +10,6 @@
 namespace {
 
 using game::InteriorInventory;
-using game::USERTASK_EVENT_TYPE;
-using Report = game::UserTaskManager::Report;
 
 constexpr const char* kKey = "InteriorList";
 // The table's products 7, 0, 3 in table order, each with design 0.
@@ -22,7 +20,7 @@ class InteriorInventoryTest : public game_test::BarberPrefsTest {
 protected:
     InteriorInventory& Interiors() { return InteriorInventory::Instance(); }
     std::string Saved() { return BarberPrefsTest::Saved(kKey); }
-    static Report Obtained(int64_t count) { return {USERTASK_EVENT_TYPE::OBTAIN_INTERIOR, 0, count}; }
+    static std::string Obtained(int64_t count) { return "task OBTAIN_INTERIOR 0 " + std::to_string(count); }
 };
 
 TEST_F(InteriorInventoryTest, AFreshStoreOwnsDesignZeroOfEveryTableProductInTableOrder) {
@@ -47,6 +45,7 @@ TEST_F(InteriorInventoryTest, AnEmptyTableAtFirstUseOwnsNothing) {
 }
 
 TEST_F(InteriorInventoryTest, AddingANewDesignSavesAndReportsTheTotalEvenWhenAlreadyOwned) {
+    StartHub();
     Interiors().AddSkin(0, 2, true, false);
     const std::string bought =
         R"({"InteriorList":[{"ProductID":7,"SkinList":[0]},{"ProductID":0,"SkinList":[0,2]},{"ProductID":3,"SkinList":[0]}]})";
@@ -58,7 +57,7 @@ TEST_F(InteriorInventoryTest, AddingANewDesignSavesAndReportsTheTotalEvenWhenAlr
     Interiors().AddSkin(0, 2, true, true);  // a second buy; the re-add flag changes nothing
     EXPECT_EQ(Saved(), bought);
     EXPECT_EQ(Interiors().GetHasInteriorCount(), 4);
-    EXPECT_EQ(Reports(), (std::vector<Report>{Obtained(4), Obtained(4)}));
+    EXPECT_EQ(Reports(), (std::vector<std::string>{Obtained(4), Obtained(4)}));
 }
 
 TEST_F(InteriorInventoryTest, AddingWithoutAddNewNeitherSavesNorReports) {
@@ -106,8 +105,8 @@ TEST_F(InteriorInventoryTest, SavedTextsAreReadOnTopOfTheTableDefaults) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        StartHub();  // before the text changes: the hub counts the designs as it is made
         InteriorInventory::DataClear();
-        game::UserTaskManager::Instance().ClearReports();
         Store().SetString(kKey, c.stored);
         EXPECT_EQ(Interiors().GetHasInteriorCount(), c.count);
         EXPECT_EQ(Saved(), c.stored);
