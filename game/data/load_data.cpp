@@ -28,6 +28,7 @@
 #include "game/data/my_info_data_manager.hpp"
 #include "game/data/pattern_item_data_manager.hpp"
 #include "game/data/placeholder_table_loader.hpp"
+#include "game/data/product_data_manager.hpp"
 #include "game/data/score_bonus_data_manager.hpp"
 #include "game/data/thema_data_manager.hpp"
 #include "game/data/vehicle_data_manager.hpp"
@@ -99,7 +100,7 @@ const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
     {DataType::GAME, G(GG::INTERIOR), "InteriorDataManager", "", &MakeInteriorDataLoader},
     {DataType::GAME, G(GG::CUSTOMERS), "CustomerDataManager", "", &MakeCustomerDataManagerLoader},
     {DataType::GAME, G(GG::ACHIEVEMENT), "AchievementDataLoader", ""},
-    {DataType::GAME, G(GG::PRODUCT), "ProductDataManager", "Product Data Loaded : "},
+    {DataType::GAME, G(GG::PRODUCT), "ProductDataManager", "Product Data Loaded : ", &MakeProductDataLoader},
     {DataType::GAME, G(GG::INSTANT_ITEM_DURATION), "InstantItemDurationDataManager", "",
      &MakeInstantItemDurationDataLoader},
     {DataType::GAME, G(GG::EVENT), "EventDataManager", "Event Data Loaded : "},
@@ -112,7 +113,7 @@ const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
     {DataType::STRING, S(SG::UI), "DisplayStringDataLoader", "", &MakeUITextLoader},
     {DataType::STRING, S(SG::MISSION), "MissionStringLoader", ""},
     {DataType::STRING, S(SG::ACHIEVEMENT), "AchievementStringLoader", ""},
-    {DataType::STRING, S(SG::PRODUCT), "ProductDataStringLoader", ""},
+    {DataType::STRING, S(SG::PRODUCT), "ProductDataStringLoader", "", &MakeProductDataStringLoader},
     {DataType::STRING, S(SG::ITEM), "ItemStringLoader", "", &MakeItemStringLoader},
     {DataType::STRING, S(SG::COUNTRY), "CountryDataLoader", "", &MakeCountryDataLoader},
     {DataType::STRING, S(SG::VEHICLE_NAME), "VehicleDataStringLoader", "", &MakeVehicleDataStringLoader},

@@ -7,6 +7,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
+#include "platform/billing/purchase_signature.hpp"
 
 namespace platform {
 namespace {
@@ -33,6 +34,11 @@ std::string FakeReceipt(const Purchase& purchase) {
     return receipt.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+void SignFakePurchase(Purchase& purchase) {
+    purchase.receipt = FakeReceipt(purchase);
+    purchase.signature = FakeStoreSign(purchase.receipt);
+}
+
 void FakeBilling::SetProduct(SkuDetails details) {
     std::string sku = details.sku;
     m_products[sku] = std::move(details);
@@ -44,7 +50,8 @@ int64_t FakeBilling::NowMs() const {
     return world ? std::llround(world->UnscaledTime() * 1000.0) : 0;
 }
 
-Purchase FakeBilling::MakePurchase(const std::string& sku, PurchaseState state, uint64_t sequence) const {
+Purchase FakeBilling::MakePurchase(const std::string& sku, PurchaseState state, uint64_t sequence,
+                                   bool validSignature) const {
     const std::string n = std::to_string(sequence);
     Purchase p;
     p.orderId = "FAKE.ORDER." + n;
@@ -52,8 +59,8 @@ Purchase FakeBilling::MakePurchase(const std::string& sku, PurchaseState state, 
     p.state = state;
     p.purchaseTimeMs = NowMs();
     p.token = "fake-token-" + n;
-    p.signature = "fake-signature-" + n;
-    p.receipt = FakeReceipt(p);
+    SignFakePurchase(p);
+    if (!validSignature) p.signature = FakeStoreSign(p.receipt + " ");
     return p;
 }
 
@@ -137,7 +144,7 @@ void FakeBilling::DeliverPurchase(const std::string& launched, const PurchaseSte
             m_purchasesUpdated.Raise({BillingResponse::ItemAlreadyOwned, sku + " is owned and not consumed"}, {});
             return;
         }
-        made.push_back(MakePurchase(sku, entry.state, next.nextSequence++));
+        made.push_back(MakePurchase(sku, entry.state, next.nextSequence++, entry.validSignature));
         next.purchases.push_back(made.back());
     }
     // Paid only once stored: a purchase that could not be kept is reported
@@ -159,7 +166,7 @@ bool FakeBilling::CompletePending(std::string_view orderId, FakeTiming timing) {
         return false;
     }
     it->state = PurchaseState::Purchased;
-    it->receipt = FakeReceipt(*it);
+    SignFakePurchase(*it);
     Purchase completed = *it;
     if (!m_store.Replace(std::move(next))) return false;
     m_responder.Answer(timing, [this, completed]() { m_purchasesUpdated.Raise({}, {completed}); });

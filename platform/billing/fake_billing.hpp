@@ -10,7 +10,10 @@
 //     BillingStep::Ok() or ::Fail(response, message)
 //   PurchaseScript: PurchaseStep::Succeed(), ::PendingPurchase(), ::Cancel()
 //     (user canceled), ::Error(response), ::Several({...}) for one update
-//     carrying several purchases.
+//     carrying several purchases, ::BadlySigned() for a purchase whose
+//     signature does not match its receipt.
+// Receipts are signed with the fake store's test key pair
+// (FakeStorePublicKey in purchase_signature.hpp).
 // Any product id is sold, at "$0.99" USD unless SetProduct says otherwise.
 // Like the real store, it refuses calls while not connected
 // (ServiceDisconnected), a second purchase of a product still owned
@@ -46,6 +49,7 @@ struct BillingStep : Timed<BillingStep> {
 struct FakePurchase {
     std::string sku;
     PurchaseState state = PurchaseState::Purchased;
+    bool validSignature = true;  // false: the signature is of another receipt
 };
 
 struct PurchaseStep : Timed<PurchaseStep> {
@@ -61,6 +65,7 @@ struct PurchaseStep : Timed<PurchaseStep> {
         s.purchases.clear();
         return s;
     }
+    static PurchaseStep BadlySigned() { return Several({{"", PurchaseState::Purchased, false}}); }
     static PurchaseStep Several(std::vector<FakePurchase> purchases) {
         PurchaseStep s;
         s.purchases = std::move(purchases);
@@ -107,7 +112,7 @@ public:
 
 private:
     void DeliverPurchase(const std::string& sku, const PurchaseStep& step);
-    Purchase MakePurchase(const std::string& sku, PurchaseState state, uint64_t sequence) const;
+    Purchase MakePurchase(const std::string& sku, PurchaseState state, uint64_t sequence, bool validSignature) const;
     BillingResult ConsumeNow(const std::string& token);
     int64_t NowMs() const;
 
@@ -127,5 +132,7 @@ private:
 
 // A receipt in the store's style, for a purchase's `receipt` field.
 std::string FakeReceipt(const Purchase& purchase);
+// Sets the purchase's receipt and signs it with the fake store's key.
+void SignFakePurchase(Purchase& purchase);
 
 }  // namespace platform

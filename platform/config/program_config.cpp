@@ -29,6 +29,7 @@ void DeclareProgramSettings(Settings& settings, const ProgramConfig& defaults) {
     settings.DeclareText("support.address", defaults.supportAddress);
     settings.DeclareText("country_code", defaults.countryCode);
     for (const auto& [name, url] : defaults.urls) settings.DeclareText("url." + name, url);
+    settings.DeclareText("billing_public_key", defaults.billingPublicKey);
 }
 
 ProgramConfig ReadProgramConfig(const Settings& settings, const ProgramConfig& defaults) {
@@ -51,6 +52,7 @@ ProgramConfig ReadProgramConfig(const Settings& settings, const ProgramConfig& d
     config.supportAddress = settings.Text("support.address");
     config.countryCode = settings.Text("country_code");
     for (const auto& entry : defaults.urls) config.urls[entry.first] = settings.Text("url." + entry.first);
+    config.billingPublicKey = settings.Text("billing_public_key");
     return config;
 }
 

@@ -16,6 +16,8 @@
 //   country_code                  text: the mobile-network country this
 //                                 desktop reports (default none)
 //   url.<name>                    one per entry of defaults.urls
+//   billing_public_key            text: the store key purchase receipts
+//                                 are checked with (public, not a secret)
 
 #include <array>
 #include <filesystem>
@@ -41,6 +43,7 @@ struct ProgramConfig {
     std::string supportAddress;
     std::string countryCode;
     std::map<std::string, std::string> urls;  // by name
+    std::string billingPublicKey;
 };
 
 // Declares every key above with its default from `defaults`.

@@ -1,0 +1,75 @@
+#pragma once
+// UIManager: per-scene popup services, above all the wait around a rewarded
+// video (loading overlay, music off and back on), plus the review prompt and
+// the lobby hero's preview poses.
+
+#include <memory>
+#include <string_view>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/ref.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/event/event.hpp"
+#include "engine/message/message.hpp"
+#include "engine/routine/routine.hpp"
+
+namespace platform {
+class UrlOpener;
+}
+
+namespace game {
+
+class UIManager : public engine::Behaviour {
+    ENGINE_HANDLERS(UIManager, engine::Behaviour, table) {
+        table.Add("D_HeyJux_ReadyToRun", &UIManager::D_HeyJux_ReadyToRun);
+        table.Add("D_HeyJux_Pause", &UIManager::D_HeyJux_Pause);
+        table.Add("D_HeyJux_Resume", &UIManager::D_HeyJux_Resume);
+        table.Add("D_HeyJux_StopAndLookAtMe", &UIManager::D_HeyJux_StopAndLookAtMe);
+        table.Add("OnClick_InAppStoreRefundInfo", &UIManager::OnClick_InAppStoreRefundInfo);
+    }
+
+public:
+    static constexpr const char* kNetworkPhrase = "NOTIFY_NETWORK_CONNECT";
+    static constexpr const char* kReviewPhrase = "NOTIFY_REVIEW";
+    static constexpr const char* kReviewConfigKey = "ReviewOpen_GamePlayCount";
+    static constexpr std::string_view kRefundInfoUrl = "https://example.org/refund-info";
+
+    // The newest one made.
+    static inline engine::Ref<UIManager> Instance;
+
+    // Scene data.
+    engine::Ref<engine::Transform> i_tfmJux;  // the hero preview model
+    engine::Ref<engine::GameObject> i_cvsPopup;
+
+    // Starts AdRewardVideoWait on this manager.
+    void ShowAdRewardVideo(engine::Callback<bool> callBack, bool isSound);
+    // Offline: the network notice and false, with no overlay, video or music
+    // change. Online: music off (isSound), the loading overlay, the video;
+    // the result goes to callBack first, and at the next end of frame the
+    // overlay closes and the music comes back.
+    engine::Routine AdRewardVideoWait(engine::Callback<bool> callBack, bool isSound);
+
+    void CheckReviewPopup();
+
+    void D_HeyJux_ReadyToRun();
+    void D_HeyJux_Pause();
+    void D_HeyJux_Resume();
+    void D_HeyJux_StopAndLookAtMe();
+
+    // The refund-information page; without an opener it is only logged.
+    void OnClick_InAppStoreRefundInfo();
+    static void SetUrlOpener(std::shared_ptr<platform::UrlOpener> opener);
+
+    void DataClear();
+
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    void SetJuxRotationY(float y);
+    void SetJuxSpeed(float speed);
+};
+
+}  // namespace game
