@@ -11,6 +11,7 @@
 #include "game/data/interior_data_manager.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/data/predefined_item_table.hpp"
 #include "tests/support/trace_recorder.hpp"
 
 namespace game_test {
@@ -71,13 +72,7 @@ protected:
     }
 
 private:
-    static constexpr const char* kItemTable =
-        "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"
-        "COIN,,,GAME_CASH,\nPEANUT,,,GAME_CASH,\nS_MULTIPLY_SCORE,,,STAT,\n"
-        "T_USE_RIDE,,3,TICKET,GAME_START_UP\nT_MEGA_HEAD_START,,1,TICKET,GAME_START_UP\n"
-        "T_2X_OBTAIN_START,,3,TICKET,GAME_START_UP\nT_RIDE_TIME_BOOSTER,,,UPGRADE,\n"
-        "T_RIDE_COOLTIME_REDUCER,,,UPGRADE,\nU_BOOSTER,,,UPGRADE,LOBBY\nU_SHOES,,,UPGRADE,LOBBY\n"
-        "U_VACUUM_CLEANER,,,UPGRADE,LOBBY\nU_2X_OBTAIN,,,UPGRADE,LOBBY\nCOIN_2X_OBTAIN,,,STAT,\n";
+    static constexpr const char* kItemTable = game_test::kPredefinedItemTable;
 
     testing_support::TraceRecorder m_trace;
     // Products 7, 0 and 3 in that order, with more than one design each but 3.

@@ -11,6 +11,7 @@
 #include "game/profile/game_services_hook.hpp"
 #include "game/profile/user_task_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/data/predefined_item_table.hpp"
 #include "tests/game/profile/task_trace.hpp"
 
 namespace game_test {
@@ -23,13 +24,7 @@ struct Unlock {
     bool operator==(const Unlock&) const = default;
 };
 
-inline constexpr const char* kAchievementItemTable =
-    "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"
-    "COIN,,,GAME_CASH,\nPEANUT,,,GAME_CASH,\nS_MULTIPLY_SCORE,,,STAT,\n"
-    "T_USE_RIDE,,3,TICKET,GAME_START_UP\nT_MEGA_HEAD_START,,1,TICKET,GAME_START_UP\n"
-    "T_2X_OBTAIN_START,,3,TICKET,GAME_START_UP\nT_RIDE_TIME_BOOSTER,,,UPGRADE,\n"
-    "T_RIDE_COOLTIME_REDUCER,,,UPGRADE,\nU_BOOSTER,,,UPGRADE,LOBBY\nU_SHOES,,,UPGRADE,LOBBY\n"
-    "U_VACUUM_CLEANER,,,UPGRADE,LOBBY\nU_2X_OBTAIN,,,UPGRADE,LOBBY\nCOIN_2X_OBTAIN,,,STAT,\n";
+inline constexpr const char* kAchievementItemTable = kPredefinedItemTable;
 
 inline constexpr const char* kAchievementHeader =
     "Index,EventType,TargetItemIDList,ResetEventType,CompleteCountList,RewardItemID,RewardItemCountList,isActive\n";

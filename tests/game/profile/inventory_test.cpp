@@ -15,6 +15,7 @@
 #include "tests/game/profile/task_trace.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/data/predefined_item_table.hpp"
 
 namespace {
 
@@ -29,25 +30,11 @@ using game::USERTASK_EVENT_TYPE;
 
 // The thirteen predefined items and a few others; ids 30, 31 (dog toys),
 // 15 (a run item) and 40 (a plain number) are saved in "ItemList".
-constexpr const char* kItemTable =
-    "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"
-    "COIN,,,GAME_CASH,\n"
-    "PEANUT,,,GAME_CASH,\n"
-    "S_MULTIPLY_SCORE,,,STAT,\n"
-    "T_USE_RIDE,,3,TICKET,GAME_START_UP\n"
-    "T_MEGA_HEAD_START,,1,TICKET,GAME_START_UP\n"
-    "T_2X_OBTAIN_START,,3,TICKET,GAME_START_UP\n"
-    "T_RIDE_TIME_BOOSTER,,,UPGRADE,\n"
-    "T_RIDE_COOLTIME_REDUCER,,,UPGRADE,\n"
-    "U_BOOSTER,,,UPGRADE,LOBBY\n"
-    "U_SHOES,,,UPGRADE,LOBBY\n"
-    "U_VACUUM_CLEANER,,,UPGRADE,LOBBY\n"
-    "U_2X_OBTAIN,,,UPGRADE,LOBBY\n"
-    "COIN_2X_OBTAIN,,,STAT,\n"
-    "DT_BONE1,,,DOGTOY,\n"
-    "DT_BONE2,,,DOGTOY,\n"
-    "II_BOOSTER,,2,INSTANT_ITEM,GAME_START_UP\n"
-    "40,,,GAME_ASSET,\n";
+const std::string kItemTable = std::string(game_test::kPredefinedItemTable) +
+                               "DT_BONE1,,,DOGTOY,\n"
+                               "DT_BONE2,,,DOGTOY,\n"
+                               "II_BOOSTER,,2,INSTANT_ITEM,GAME_START_UP\n"
+                               "40,,,GAME_ASSET,\n";
 
 constexpr int32_t kBone1 = 30;
 constexpr int32_t kBone2 = 31;

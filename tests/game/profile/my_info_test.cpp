@@ -26,6 +26,7 @@
 #include "game/services/analytics_event.hpp"
 #include "platform/analytics/fake_analytics.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/data/predefined_item_table.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -40,21 +41,7 @@ using Sent = platform::AnalyticsEvent;
 using Rep = MyInfo::ReputationData;
 
 // The thirteen predefined items, so that the inventory is complete.
-constexpr const char* kItemTable =
-    "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"
-    "COIN,,,GAME_CASH,\n"
-    "PEANUT,,,GAME_CASH,\n"
-    "S_MULTIPLY_SCORE,,,STAT,\n"
-    "T_USE_RIDE,,3,TICKET,GAME_START_UP\n"
-    "T_MEGA_HEAD_START,,1,TICKET,GAME_START_UP\n"
-    "T_2X_OBTAIN_START,,3,TICKET,GAME_START_UP\n"
-    "T_RIDE_TIME_BOOSTER,,,UPGRADE,\n"
-    "T_RIDE_COOLTIME_REDUCER,,,UPGRADE,\n"
-    "U_BOOSTER,,,UPGRADE,LOBBY\n"
-    "U_SHOES,,,UPGRADE,LOBBY\n"
-    "U_VACUUM_CLEANER,,,UPGRADE,LOBBY\n"
-    "U_2X_OBTAIN,,,UPGRADE,LOBBY\n"
-    "COIN_2X_OBTAIN,,,STAT,\n";
+constexpr const char* kItemTable = game_test::kPredefinedItemTable;
 
 // Five levels; level 2's requirement was 100 before the table changed.
 constexpr const char* kLevelTable =

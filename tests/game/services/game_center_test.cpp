@@ -29,6 +29,7 @@
 #include "platform/game_services/fake_game_services.hpp"
 #include "platform/game_services/fake_saved_games.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/data/predefined_item_table.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -86,13 +87,7 @@ struct Caller : engine::Component {
     }
 };
 
-constexpr const char* kItemTable =
-    "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"
-    "COIN,,,GAME_CASH,\nPEANUT,,,GAME_CASH,\nS_MULTIPLY_SCORE,,,STAT,\n"
-    "T_USE_RIDE,,3,TICKET,GAME_START_UP\nT_MEGA_HEAD_START,,1,TICKET,GAME_START_UP\n"
-    "T_2X_OBTAIN_START,,3,TICKET,GAME_START_UP\nT_RIDE_TIME_BOOSTER,,,UPGRADE,\n"
-    "T_RIDE_COOLTIME_REDUCER,,,UPGRADE,\nU_BOOSTER,,,UPGRADE,LOBBY\nU_SHOES,,,UPGRADE,LOBBY\n"
-    "U_VACUUM_CLEANER,,,UPGRADE,LOBBY\nU_2X_OBTAIN,,,UPGRADE,LOBBY\nCOIN_2X_OBTAIN,,,STAT,\n";
+constexpr const char* kItemTable = game_test::kPredefinedItemTable;
 constexpr const char* kLevelTable = "Level,RequiredExp,OldRequiredExp,RewardID,RewardCount\n1,100,100,,\n2,200,200,,\n";
 
 class GameCenterTest : public game_test::PrefsTest {
