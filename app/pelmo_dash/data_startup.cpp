@@ -1,5 +1,7 @@
 #include "app/pelmo_dash/data_startup.hpp"
 
+#include "app/pelmo_dash/boot_fakes.hpp"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,12 +13,16 @@
 #include "engine/core/world.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/resource/resources.hpp"
+#include "engine/scene/scene_manager.hpp"
 #include "engine/session/session_runner.hpp"
 #include "engine/session/session_script.hpp"
 #include "engine/text/enum_names.hpp"
 #include "game/core/player_prefs.hpp"
 #include "game/core/shared_data.hpp"
+#include "game/boot/boot_scenes.hpp"
+#include "game/boot/boot_setup.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
+#include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/barber/inventory_registration.hpp"
 #include "game/data/country_data_manager.hpp"
 #include "game/data/load_data.hpp"
@@ -30,13 +36,15 @@
 #include "game/profile/user_task_manager.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/analytics_timer.hpp"
+#include "game/services/in_app_billing.hpp"
+#include "platform/billing/fake_billing.hpp"
+#include "platform/config/program_config.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/device/linux_device_info.hpp"
 
 namespace app {
 namespace {
 
-constexpr int kMaxFrames = 600;
 // Table texts reach the log whole; the trace keeps lines short.
 constexpr size_t kTraceWidth = 160;
 
@@ -91,7 +99,6 @@ private:
 // and every owned character's costumes.
 void TraceOwnedThings() {
     game::Inventory& inventory = game::Inventory::Instance();
-    inventory.Init();
     for (const game::Inventory::PredefinedItem& item : game::Inventory::PredefinedItems()) {
         const auto held = inventory.GetItem(item.id);
         engine::Log::Trace("item " + engine::EnumName(item.id) + " " + std::to_string(held ? held->Count() : 0));
@@ -144,22 +151,24 @@ int Run(const DataStartupOptions& options) {
     config.captureLog = false;
     engine::World world(config);
 
+    const platform::ProgramConfig settings =
+        platform::LoadProgramConfig({}, platform::SettingsFiles(options.contentDir, "pelmo_dash"));
+    auto network = std::make_shared<FakeNetwork>();
+    network->countryCode = settings.countryCode;
+    auto consent = std::make_shared<ConsentStandIn>();
+
     // With a script every frame goes through the session, which also takes
     // over the trace (each line led by its frame number).
     std::optional<engine::SessionRunner> runner;
     if (script) {
         runner.emplace();
+        RegisterBootServices(*runner, network, consent);
         if (options.trace) runner->SetTraceOutput([](std::string_view line) { PrintShortTrace(nullptr, line); });
         if (!runner->Start(std::move(*script))) {
             std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.string().c_str());
             return 2;
         }
     }
-    auto step = [&]() -> bool {
-        if (runner) return runner->StepFrame();
-        world.Step();
-        return true;
-    };
 
     engine::Resources::SetContentRoot(options.contentDir);
     engine::PreferenceStore& store = engine::PreferenceStore::Current();
@@ -169,6 +178,7 @@ int Run(const DataStartupOptions& options) {
     }
 
     engine::GameObject* kept = engine::GameObject::Create("SharedData");
+    engine::DontDestroyOnLoad(kept);
     game::SharedData* shared = kept->AddComponent<game::SharedData>();
     kept->AddComponent<game::PlayerPrefsSaveManager>();
     // On the object that lives for the whole process, so play time counts in
@@ -176,63 +186,72 @@ int Run(const DataStartupOptions& options) {
     kept->AddComponent<game::AnalyticsTimer>();
     game::AnalyticsEvent::SetAnalytics(
         std::make_shared<TracingAnalytics>(std::make_unique<platform::DesktopAnalytics>(options.saveDir)));
-    auto device = std::make_shared<const platform::LinuxDeviceInfo>();
+    auto device = std::make_shared<const BootDevice>(std::make_shared<const platform::LinuxDeviceInfo>(), network);
     shared->SetDeviceInfo(device);
+    // The store's fake keeps its purchases beside the preferences.
+    auto billing = std::make_shared<platform::FakeBilling>(options.saveDir / "billing");
+    // A store connection is never instant: it answers a frame later.
+    billing->ConnectScript().Always(platform::BillingStep::Ok().AfterFrames(1));
+    game::BillingManager::SetClient(billing);
+    game::BillingManager::SetPublicKey(settings.billingPublicKey);
+    // A purchase that must wait for the connection shows the loader's overlay
+    // over the screen it came from.
+    game::BillingManager::SetLoadingIndicator([](bool show) { game::GameDataLoader::ShowLoadingIndicator(show, true); });
+    kept->AddComponent<game::BillingManager>();
 
     game::PlayerPrefsManager& prefs = game::PlayerPrefsManager::Instance();
-    // Read before the check, which turns a first launch's 0 into 1.
+    // Read before the loading steps' check, which turns a first launch's 0 into 1.
     engine::Log::Trace("FirstRun " + std::to_string(prefs.GetInt("FirstRun", 0)));
-    prefs.CheckFirst();
-    if (game::GameDataLoaderFlags::Current().is_launched_first_time_) engine::Log::Trace("first launch");
 
     game::CountryDataManager::Instance().SetDeviceInfo(device);
     game::InstallTableResourceCatalog();
     game::RegisterBarberInventories();
 
-    using game::LoadData;
-    LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<LoadData>();
-    engine::Ref<LoadData> loaderRef(loader);
-    game::RegisterProgressTableLoaders(*loader);
-    loader->SetRestartQuery([] { return game::SharedData::Instance && game::SharedData::Instance->isRestart; });
-    loader->SetBeforeUITextHook([device] {
-        const std::string language = game::LocalizeInitializer::StartUp(device.get());
-        // The start-up itself reads the early tables; trace them like the rest.
-        for (const game::DisplayStringDataLoader& early : game::DisplayStringManager::Instance().EarlyLoaderList()) {
-            const std::string path = game::StringDataPath(early.DataGid);
-            if (auto text = engine::Resources::LoadText(path)) TraceTable(path, text->text);
+    game::BootSetup& boot = game::BootSetup::Current();
+    boot.openConsent = [consent](game::BootSetup::ConsentAnswer answer) { consent->Open(std::move(answer)); };
+    boot.afterFirstRunCheck = [] {
+        if (game::GameDataLoaderFlags::Current().is_launched_first_time_) engine::Log::Trace("first launch");
+    };
+    boot.afterInventoryInit = [] {
+        TraceOwnedThings();
+        // The hub is made once the tables are in: its first reports bring the
+        // saved level and interior designs to the achievements.
+        game::UserTaskManager::Instance();
+    };
+    boot.configureLoadData = [device](game::LoadData& loader) {
+        using game::LoadData;
+        game::RegisterProgressTableLoaders(loader);
+        loader.SetRestartQuery([] { return game::SharedData::Instance && game::SharedData::Instance->isRestart; });
+        loader.SetBeforeUITextHook([device] {
+            const std::string language = game::LocalizeInitializer::StartUp(device.get());
+            // The start-up itself reads the early tables; trace them like the rest.
+            for (const game::DisplayStringDataLoader& early :
+                 game::DisplayStringManager::Instance().EarlyLoaderList()) {
+                const std::string path = game::StringDataPath(early.DataGid);
+                if (auto text = engine::Resources::LoadText(path)) TraceTable(path, text->text);
+            }
+            engine::Log::Trace("language " + language);
+            return true;
+        });
+        // Wrap the loader of every entry (the stand-ins included) for the trace.
+        loader.InitDataLoaderInfoList();
+        for (const LoadData::DataLoaderInfo& info : loader.DataLoaderInfoList()) {
+            if (!info.m_objLoader) continue;
+            loader.SetLoaderFactory(info.m_eType, info.m_nGID,
+                                    [path = LoadData::ResourcePath(info.m_eType, info.m_nGID),
+                                     inner = info.m_objLoader] { return std::make_shared<TracingLoader>(path, inner); });
         }
-        engine::Log::Trace("language " + language);
-        return true;
-    });
-    // Wrap the loader of every entry (the stand-ins included) for the trace.
-    loader->InitDataLoaderInfoList();
-    for (const LoadData::DataLoaderInfo& info : loader->DataLoaderInfoList()) {
-        if (!info.m_objLoader) continue;
-        loader->SetLoaderFactory(info.m_eType, info.m_nGID,
-                                 [path = LoadData::ResourcePath(info.m_eType, info.m_nGID), inner = info.m_objLoader] {
-                                     return std::make_shared<TracingLoader>(path, inner);
-                                 });
-    }
-
-    bool finished = false;
-    loader->StartLoadData(LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-    for (int i = 0; i < kMaxFrames && !finished && !world.QuitRequested(); ++i) {
-        if (!step()) break;
-    }
-    if (!finished) {
-        engine::Log::Error("the table load did not finish within " + std::to_string(kMaxFrames) + " frames");
-        return 1;
-    }
-
-    TraceOwnedThings();
-    // The hub is made once the tables are in: its first reports bring the
-    // saved level and interior designs to the achievements.
-    game::UserTaskManager::Instance();
+    };
+    game::RegisterBootScenes();
+    RegisterPlaceholderLobby();
+    engine::SceneManager::LoadScene(0);
 
     int code = 0;
     if (runner) {
-        runner->Run();
+        runner->Run(options.framesGiven ? options.frames : -1);
         if (runner->Errors() > 0) code = 1;
+    } else {
+        for (int i = 0; i < options.frames && !world.QuitRequested(); ++i) world.Step();
     }
 
     prefs.SaveAllForce();

@@ -1,8 +1,9 @@
 #pragma once
-// The game's start-up data path, run headless until the boot chain exists:
-// the preference store in a save folder, the object kept across scenes, the
-// first-launch check, the language and the whole table load list over the
-// content folder. Flushes the preferences and returns the exit code.
+// The game's start-up, headless: the preference store in a save folder, the
+// object kept across scenes, the desktop's fake services, then the boot
+// scenes (permission gate, logos, the loading steps with the whole table
+// load list over the content folder) into the lobby. Flushes the
+// preferences and returns the exit code.
 
 #include <cstdint>
 #include <filesystem>
@@ -13,7 +14,9 @@ namespace app {
 struct DataStartupOptions {
     std::filesystem::path saveDir;     // holds preferences.json
     std::filesystem::path contentDir;  // holds manifest.json
-    std::filesystem::path script;      // a session script to play after the start-up; empty: none
+    std::filesystem::path script;      // a session script played from the first frame; empty: none
+    int frames = 300;                  // frames to run (with a script: the cap, when given)
+    bool framesGiven = false;
     bool trace = false;
     uint64_t seed = 1;
 };

@@ -99,6 +99,8 @@ int main(int argc, char** argv) {
         startup.script = options->script;
         startup.trace = options->trace;
         startup.seed = options->seed;
+        startup.frames = options->frames;
+        startup.framesGiven = options->framesGiven;
         return app::RunDataStartup(startup);
     }
     if (!options->script.empty()) return RunScript(*options);

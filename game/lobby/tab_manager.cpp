@@ -5,6 +5,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "game/lobby/back_key.hpp"
 
 namespace game {
 
@@ -24,7 +25,7 @@ void TabManager::Open(int n, bool isPrevClose) {
 }
 
 void TabManager::OpenWindow(int tab, bool isPrevClose) {
-    PushBackKey(AsReceiver(), isPrevClose, "TabManager");
+    PushBackKey(this, isPrevClose, "TabManager");
     gameObject().SetActive(true);
     OpenTab(tab);
 }
@@ -59,7 +60,7 @@ void TabManager::OpenTab(const engine::Ref<TabWindow>& objOpen) {
 }
 
 void TabManager::Close() {
-    PopBackKey(AsReceiver(), "TabManager");
+    PopBackKey(this, "TabManager");
     CloseForce();
     // Taken out first: the callback may open this window again with a new one.
     closeEvent onClose = std::move(m_closeEvent);

@@ -13,12 +13,12 @@
 #include "engine/event/event.hpp"
 #include "engine/message/message.hpp"
 #include "engine/scene/cloneable.hpp"
-#include "game/lobby/back_key_stack.hpp"
 #include "game/lobby/tab_window.hpp"
+#include "game/ui/popup/back_button_handler.hpp"
 
 namespace game {
 
-class TabManager : public engine::Cloneable<TabManager>, public BackKeyReceiver {
+class TabManager : public engine::Cloneable<TabManager>, public BackButtonHandler::IBackButtonReceiver {
     ENGINE_HANDLERS(TabManager, engine::Behaviour, table) {
         table.Add("OnClick_Close", &TabManager::OnClick_Close);
         table.Add("OpenTab", static_cast<void (TabManager::*)(int)>(&TabManager::OpenTab));
@@ -63,7 +63,6 @@ public:
 
 private:
     void OpenWindow(int tab, bool isPrevClose);
-    engine::Ref<BackKeyReceiver> AsReceiver() { return engine::Ref<BackKeyReceiver>(this, this); }
 
     engine::CallbackField<> m_closeEvent;
 };

@@ -3,13 +3,14 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
+#include "game/lobby/back_key.hpp"
 
 namespace game {
 
 void UITestLayer::Open() {
     if (m_isOpened) return;
     gameObject().SetActive(true);
-    PushBackKey(engine::Ref<BackKeyReceiver>(this, this), false, "UITestLayer");
+    PushBackKey(this, false, "UITestLayer");
     m_bActivateTouch = true;
     m_isOpened = true;
     engine::Log::Info("UITestLayer::Opened");
@@ -17,7 +18,7 @@ void UITestLayer::Open() {
 
 void UITestLayer::Close() {
     if (!m_bActivateTouch) return;
-    PopBackKey(engine::Ref<BackKeyReceiver>(this, this), "UITestLayer");
+    PopBackKey(this, "UITestLayer");
     gameObject().SetActive(false);
     m_isOpened = false;
     engine::Log::Info("UITestLayer::Closed");

@@ -4,11 +4,11 @@
 
 #include "engine/message/message.hpp"
 #include "engine/scene/cloneable.hpp"
-#include "game/lobby/back_key_stack.hpp"
+#include "game/ui/popup/back_button_handler.hpp"
 
 namespace game {
 
-class UITestLayer : public engine::Cloneable<UITestLayer>, public BackKeyReceiver {
+class UITestLayer : public engine::Cloneable<UITestLayer>, public BackButtonHandler::IBackButtonReceiver {
     ENGINE_HANDLERS(UITestLayer, engine::Behaviour, table) {
         table.Add("EnableTouch", &UITestLayer::EnableTouch);
         table.Add("DisableTouch", &UITestLayer::DisableTouch);

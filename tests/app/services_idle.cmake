@@ -1,4 +1,4 @@
-# Plays SCRIPT after the start-up data path twice, each time from an empty
+# Plays SCRIPT over the boot to the lobby twice, each time from an empty
 # save folder: both runs must end with exit 0 and print the same trace, the
 # play-time milestones must be sent once each, the task hub must report the
 # saved profile when it is made, and no stored value may reach the trace.

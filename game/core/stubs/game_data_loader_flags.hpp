@@ -1,6 +1,7 @@
 #pragma once
-// The loader's two flags, until the loader component itself exists. One set
-// per world, so a new world (a new process) starts with both false.
+// The kept loader's two flags (GameDataLoader). One set per world, so a new
+// world (a new process) starts with both false; they are also reset when the
+// loader instance's object is destroyed, as the soft restart does.
 
 #include "engine/core/world_local.hpp"
 

@@ -1,36 +1,76 @@
 #pragma once
-// Stand-in for the direct-start loader's waiting overlay until the loader
-// component exists: it records every request, in order, so callers can be
-// checked. One record per world.
+// GameDataLoader: the loader on the kept object "GameLoader". It carries the
+// process-wide first-launch and data-loaded flags (GameDataLoaderFlags, reset
+// when the instance's object goes, as on a soft restart) and the waiting
+// overlay, and runs the loading chain itself when the game is started
+// directly in a game scene.
+//
+// The class is declared here so that the lower libraries can reach the
+// overlay; its behaviour is defined in game/boot, which lower libraries
+// never link. Only ShowLoadingIndicator and the request record are inline.
 
+#include <functional>
 #include <vector>
 
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/core/world_local.hpp"
+#include "game/core/stubs/game_data_loader_flags.hpp"
 
 namespace game {
 
-class GameDataLoader {
+class GameDataLoader : public engine::Behaviour {
 public:
     struct IndicatorCall {
         bool show = false;
         bool transparent = false;
         bool operator==(const IndicatorCall&) const = default;
     };
+    // Shows or hides the overlay of the instance in use; installed by the
+    // instance, so with none a request is only recorded.
+    using OverlayRoute = std::function<void(bool show, bool transparent)>;
 
+    // Scene data: the table loader (a LoadData) and the parent of preloaded
+    // models, both used by a direct start only, and the overlay (a
+    // LoadingIndicator).
+    engine::Ref<engine::Component> i_objLoadData;
+    engine::Ref<engine::GameObject> i_objHiddenObjectContainer;
+    engine::Ref<engine::Behaviour> obj_loading_indicator_;
+
+    // The instance in use; none until a loader is made, and none again once
+    // its object is destroyed. Never made on demand.
+    static GameDataLoader* Instance();
+
+    bool IsFirstRun() const { return GameDataLoaderFlags::Current().is_launched_first_time_; }
+
+    // Sets the overlay's transparent mode, then shows or hides it.
     static void ShowLoadingIndicator(bool show, bool transparent) {
-        s_calls->calls.push_back({show, transparent});
-        s_calls->shown = show;
+        s_indicator->calls.push_back({show, transparent});
+        s_indicator->shown = show;
+        if (s_indicator->route) s_indicator->route(show, transparent);
     }
+    // Every request so far in this world, in order.
+    static const std::vector<IndicatorCall>& IndicatorCalls() { return s_indicator->calls; }
+    static bool IndicatorShown() { return s_indicator->shown; }
 
-    static const std::vector<IndicatorCall>& IndicatorCalls() { return s_calls->calls; }
-    static bool IndicatorShown() { return s_calls->shown; }
+    void OnFinish_LoadData();
+    void OnFinish_ResourcePreload();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
 
 private:
-    struct Record {
+    struct Indicator {
         std::vector<IndicatorCall> calls;
         bool shown = false;
+        OverlayRoute route;
     };
-    static constinit inline engine::WorldLocal<Record> s_calls{};
+    static constinit inline engine::WorldLocal<Indicator> s_indicator{};
+    static constinit inline engine::WorldLocal<engine::Ref<GameDataLoader>> s_instance{};
+    bool m_isInstance = false;
 };
 
 }  // namespace game

@@ -33,8 +33,8 @@ TEST_F(TabTest, OpeningShowsPageZeroAfterClosingTheOthersThatWereNeverOpen) {
     EXPECT_EQ(trace, (Trace{"close Page1", "close Page2", "open Page0"}));
     EXPECT_EQ(Showing(set), "100");
     EXPECT_TRUE(set.root->ActiveSelf());
-    EXPECT_EQ(stack->calls, (Trace{"push"}));
-    EXPECT_EQ(stack->Count(AsReceiver(set.window)), 1u);
+    EXPECT_EQ(handler->Count(), 1u);
+    EXPECT_EQ(handler->Top(), set.window.Get());
 }
 
 TEST_F(TabTest, SwitchingPages) {
@@ -90,7 +90,8 @@ TEST_F(TabTest, OpenAtAGivenPage) {
     set.window->Open(2, false);
     EXPECT_EQ(trace, (Trace{"close Page0", "close Page1", "open Page2"}));
     EXPECT_EQ(Showing(set), "001");
-    EXPECT_EQ(stack->calls, (Trace{"push"}));
+    EXPECT_EQ(handler->Count(), 1u);
+    EXPECT_EQ(handler->Top(), set.window.Get());
 }
 
 TEST_F(TabTest, CloseAllKeepsTheWindowShownAndRegistered) {
@@ -99,8 +100,8 @@ TEST_F(TabTest, CloseAllKeepsTheWindowShownAndRegistered) {
     set.window->CloseAll();
     EXPECT_EQ(Showing(set), "000");
     EXPECT_TRUE(set.root->ActiveSelf());
-    EXPECT_EQ(stack->entries.size(), 1u);
-    EXPECT_EQ(stack->calls, (Trace{"push"}));
+    EXPECT_EQ(handler->Count(), 1u);
+    EXPECT_TRUE(handler->Contains(set.window.Get()));
 }
 
 TEST_F(TabTest, BackKeyAndCloseButtonCloseAlike) {
@@ -109,13 +110,12 @@ TEST_F(TabTest, BackKeyAndCloseButtonCloseAlike) {
         std::function<void(Set&)> close;
     };
     const std::vector<Row> rows = {
-        {"back key", [this](Set&) { stack->PressBack(); }},
+        {"back key", [this](Set&) { handler->Back(); }},
         {"close button", [](Set& s) { ASSERT_TRUE(engine::EventSystem::Click(*s.closeButton)); }},
         {"Close", [](Set& s) { s.window->Close(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        stack->calls.clear();
         Opener* opener = MakeOpener();
         Set set = MakeSet(2);
         set.window->Open(game::TabManager::closeEvent(opener, &Opener::OnWindowClosed), false);
@@ -124,10 +124,10 @@ TEST_F(TabTest, BackKeyAndCloseButtonCloseAlike) {
         EXPECT_EQ(trace, (Trace{"close Page0", "close Page1"}));
         EXPECT_EQ(Showing(set), "00");
         EXPECT_FALSE(set.root->ActiveSelf());
-        EXPECT_EQ(stack->calls, (Trace{"push", "pop"}));
-        EXPECT_TRUE(stack->entries.empty());
+        EXPECT_EQ(handler->Count(), 0u);
         EXPECT_EQ(opener->closed, 1);
     }
+    EXPECT_FALSE(LogContains(engine::LogLevel::Error, "Wrong Receiver!"));
 }
 
 // The callback belongs to the opening that passed it.
@@ -163,7 +163,7 @@ TEST_F(TabTest, AnOpeningWithoutACallbackDropsOneLeftByAForcedClose) {
         row.open(*set.window);
         set.window->Close();
         EXPECT_EQ(a->closed, 0);
-        stack->entries.clear();
+        handler->ClearReceiver();
     }
 }
 
@@ -174,11 +174,12 @@ TEST_F(TabTest, CloseForceLeavesTheStackAndTheCallback) {
     set.window->CloseForce();
     EXPECT_EQ(Showing(set), "00");
     EXPECT_FALSE(set.root->ActiveSelf());
-    EXPECT_EQ(stack->entries.size(), 1u);
+    EXPECT_EQ(handler->Count(), 1u);
+    EXPECT_EQ(handler->Top(), set.window.Get());
     EXPECT_EQ(a->closed, 0);
     // The stack still holds it, so its back key closes it for good.
-    stack->PressBack();
-    EXPECT_TRUE(stack->entries.empty());
+    handler->Back();
+    EXPECT_EQ(handler->Count(), 0u);
     EXPECT_EQ(a->closed, 1);
 }
 
@@ -195,7 +196,7 @@ TEST_F(TabTest, ACallbackThatReopensTheWindowKeepsItsNewCallback) {
     EXPECT_EQ(second->closed, 0);
     set.window->Close();
     EXPECT_EQ(second->closed, 1);
-    EXPECT_TRUE(stack->entries.empty());
+    EXPECT_EQ(handler->Count(), 0u);
 }
 
 TEST_F(TabTest, ACallbackWhoseOwnerIsGoneIsSkipped) {
@@ -205,7 +206,7 @@ TEST_F(TabTest, ACallbackWhoseOwnerIsGoneIsSkipped) {
     engine::DestroyImmediate(&a->gameObject());
     set.window->Close();
     EXPECT_FALSE(set.root->ActiveSelf());
-    EXPECT_TRUE(stack->entries.empty());
+    EXPECT_EQ(handler->Count(), 0u);
 }
 
 TEST_F(TabTest, CompanionsTidyUpInListOrderWhileStillOnAndBeforeThePageGoesOff) {
@@ -269,13 +270,15 @@ TEST_F(TabTest, TabButtonSwitchesTheButtonsInteractivity) {
 }
 
 TEST_F(TabTest, WithoutABackKeyStackTheWindowStillOpensAndCloses) {
-    game::SetBackKeyStack(nullptr);
+    engine::DestroyImmediate(&handler->gameObject());
+    ASSERT_FALSE(game::BackButtonHandler::Instance);
     Set set = MakeSet(2);
     set.window->Open(false);
     EXPECT_EQ(Showing(set), "10");
     set.window->Close();
     EXPECT_FALSE(set.root->ActiveSelf());
-    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "no back-key stack installed"));
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "TabManager: no back-key stack installed, opened without it"));
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "TabManager: no back-key stack installed, closed without it"));
 }
 
 class UiTestLayerTest : public TabTest {
@@ -292,8 +295,12 @@ protected:
         input->MouseButton(frame + 1, 0, false, {10, 10});
         Step(2);
     }
-    engine::Ref<game::BackKeyReceiver> Receiver() const {
-        return engine::Ref<game::BackKeyReceiver>(layer.Get(), static_cast<game::BackKeyReceiver*>(layer.Get()));
+    // The back key through the engine's input, read by the handler's Update.
+    void PressBackKeyNextFrame() {
+        const int64_t frame = world().FrameCount() + 1;
+        input->Key(frame, engine::KeyCode::Escape, true);
+        input->Key(frame + 1, engine::KeyCode::Escape, false);
+        Step(2);
     }
 
     engine::ScriptedInput* input = nullptr;
@@ -307,21 +314,22 @@ TEST_F(UiTestLayerTest, OpensOnceAndClosesOnTheFirstPressOrTheBackKey) {
     };
     const std::vector<Row> rows = {
         {"press", [this] { PressNextFrame(); }},
-        {"back key", [this] { stack->PressBack(); }},
+        {"back key", [this] { PressBackKeyNextFrame(); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        stack->calls.clear();
         layer->Open();
         layer->Open();
         Step();  // started, so it sees presses
-        EXPECT_EQ(stack->Count(Receiver()), 1u);
+        EXPECT_EQ(handler->Count(), 1u);
+        EXPECT_EQ(handler->Top(), layer.Get());
         EXPECT_TRUE(layer->IsOpened());
         row.close();
         EXPECT_FALSE(layer->IsOpened());
         EXPECT_FALSE(layer->gameObject().ActiveSelf());
-        EXPECT_EQ(stack->calls, (Trace{"push", "pop"}));
+        EXPECT_EQ(handler->Count(), 0u);
     }
+    EXPECT_FALSE(LogContains(engine::LogLevel::Error, "Wrong Receiver!"));
     EXPECT_TRUE(LogContains("UITestLayer::Opened"));
     EXPECT_TRUE(LogContains("UITestLayer::Closed"));
 }
@@ -331,16 +339,17 @@ TEST_F(UiTestLayerTest, WithTouchOffNeitherPressNorBackKeyCloses) {
     layer->DisableTouch();
     Step();
     PressNextFrame();
-    stack->PressBack();
+    PressBackKeyNextFrame();
     layer->Close();
     EXPECT_TRUE(layer->IsOpened());
     EXPECT_TRUE(layer->gameObject().ActiveSelf());
-    EXPECT_EQ(stack->calls, (Trace{"push"}));
+    EXPECT_EQ(handler->Count(), 1u);
+    EXPECT_EQ(handler->Top(), layer.Get());
 
     layer->EnableTouch();
     PressNextFrame();
     EXPECT_FALSE(layer->IsOpened());
-    EXPECT_EQ(stack->calls, (Trace{"push", "pop"}));
+    EXPECT_EQ(handler->Count(), 0u);
 }
 
 }  // namespace

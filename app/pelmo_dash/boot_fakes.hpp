@@ -1,0 +1,65 @@
+#pragma once
+// The desktop's stand-ins for what the boot asks of a phone and of screens
+// that are not built yet: the network (country code and online flag), the
+// consent popup's answer and a placeholder lobby scene "Main". A session
+// script drives them through its services:
+//   service country DE       the network country code (no argument: none)
+//   service online 0|1       whether the internet is reachable
+//   service consent ok|refuse the consent popup's answer, now or when it opens
+//   service restart          the soft restart (scene "Restart")
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/session/session_runner.hpp"
+#include "game/boot/boot_setup.hpp"
+#include "platform/device/device_info.hpp"
+
+namespace app {
+
+struct FakeNetwork {
+    std::string countryCode;
+    bool online = true;
+};
+
+// The Linux device's answers, with the network ones taken from `network`.
+class BootDevice : public platform::DeviceInfo {
+public:
+    BootDevice(std::shared_ptr<const platform::DeviceInfo> inner, std::shared_ptr<const FakeNetwork> network)
+        : m_inner(std::move(inner)), m_network(std::move(network)) {}
+
+    platform::SystemLanguage Language() const override { return m_inner->Language(); }
+    std::optional<std::string> DefaultLocaleLanguage() const override { return m_inner->DefaultLocaleLanguage(); }
+    std::string NetworkCountryCode() const override { return m_network->countryCode; }
+    std::string DeviceId() const override { return m_inner->DeviceId(); }
+    std::string Model() const override { return m_inner->Model(); }
+    std::string OperatingSystem() const override { return m_inner->OperatingSystem(); }
+    platform::NetworkReachability InternetReachability() const override;
+
+private:
+    std::shared_ptr<const platform::DeviceInfo> m_inner;
+    std::shared_ptr<const FakeNetwork> m_network;
+};
+
+// Holds the consent popup's answer until both the popup and the answer are
+// there.
+class ConsentStandIn {
+public:
+    void Open(game::BootSetup::ConsentAnswer answer);
+    void Answer(game::ConfirmPopup::RESULT result);
+
+private:
+    void Deliver();
+    game::BootSetup::ConsentAnswer m_waiting;
+    std::optional<game::ConfirmPopup::RESULT> m_answer;
+};
+
+// Registers the placeholder "Main": it traces "lobby start" when it starts.
+void RegisterPlaceholderLobby();
+
+// The script services above.
+void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network,
+                          std::shared_ptr<ConsentStandIn> consent);
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// The boot's scenes, built in code as a scene file would hold them:
+// "Permission" (build index 0, the permission gate), "Loading" (logos, the
+// loading steps and the kept loader object "GameLoader"), "Restart" (the
+// soft restart) and "Opening", a stand-in that goes straight on to "Main"
+// until the first-launch run exists. "Main" and "InGame" are other parts'
+// scenes, reached by name only.
+
+#include "engine/core/game_object.hpp"
+
+namespace game {
+
+class LoadData;
+
+// Registers the four scenes and sets the build list (the permission scene
+// first).
+void RegisterBootScenes();
+
+// The kept loader object "GameLoader" with its overlay, as a scene holds it.
+// `loader` and `hiddenParent` serve a direct start; either may be null. Null
+// when a loader object already exists (the new one is destroyed at once).
+engine::GameObject* BuildGameLoader(LoadData* loader, engine::GameObject* hiddenParent);
+
+}  // namespace game

@@ -1,0 +1,47 @@
+#include "game/boot/logo.hpp"
+
+#include "engine/core/log.hpp"
+#include "game/boot/loading.hpp"
+#include "game/data/country_data_manager.hpp"
+
+namespace game {
+namespace {
+
+void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* o = object.Get()) o->SetActive(shown);
+}
+
+}  // namespace
+
+void Logo::Start() {
+    SetShown(i_objOrvaneLogo, false);
+    SetShown(i_objWarning, false);
+    engine::StartRoutine(*this, PlayLogoWarning());
+}
+
+engine::Routine Logo::ShowGooglePlayLogo() {
+    SetShown(i_GooglePlayLogo, true);
+    co_await engine::WaitForSeconds(i_fShowTime);
+    SetShown(i_GooglePlayLogo, false);
+}
+
+engine::Routine Logo::ShowOrvaneLogo() {
+    SetShown(i_objOrvaneLogo, true);
+    co_await engine::WaitForSeconds(i_fLogoShowTime);
+    SetShown(i_objOrvaneLogo, false);
+}
+
+engine::Routine Logo::PlayLogoWarning() {
+    engine::RoutineHandle platformLogo = engine::StartRoutine(*this, ShowGooglePlayLogo());
+    co_await platformLogo;
+    engine::RoutineHandle makerLogo = engine::StartRoutine(*this, ShowOrvaneLogo());
+    co_await makerLogo;
+    CountryDataManager::Instance().GetMCC();
+    if (Loading* loading = i_objLoading.Get()) {
+        loading->StartLoading();
+    } else {
+        engine::Log::Error("Logo: the scene has no loading controller");
+    }
+}
+
+}  // namespace game

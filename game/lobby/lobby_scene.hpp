@@ -1,0 +1,47 @@
+#pragma once
+// The lobby scene "Main", built in code until it has a scene file:
+//
+//   Canvas_Lobby            the lobby canvas (i_cvsBarber), on once opened
+//     i_objTop              the top bar's place
+//     i_UILobby             the main menu layer
+//       Button_Language     the language button (LobbyLanguageButton)
+//       Button_AdReward     the free-reward video (OnRewardAdsButtonClicked)
+//         Icon/i_imgAd_Currency, i_txtAdCount
+//       Button_Youtube      the video-channel button, switched off at opening
+//         Icon/i_imgYtb_Currency, i_txtYtbCount
+//       i_btnNaverCafe      the fan-forum button, Korean only
+//   LobbyUIManager          the controller
+//   i_cvsPopup ...          the popup layer (BuildPopupLayer)
+//
+// A script taps the language button at "Canvas_Lobby/i_UILobby/Button_Language".
+
+#include <functional>
+
+#include "engine/core/ref.hpp"
+#include "engine/ui/selectable.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
+#include "game/ui/popup/popup_factory.hpp"
+
+namespace game {
+
+inline constexpr const char* kLobbySceneName = "Main";
+
+struct LobbyScene {
+    engine::Ref<LobbyUIManager> lobby;
+    engine::Ref<engine::Button> languageButton;
+    engine::Ref<engine::Button> adRewardButton;
+    PopupLayer popups;
+};
+
+// Builds the scene's objects into the active scene and returns its parts.
+LobbyScene BuildLobbySceneParts();
+// The scene builder.
+void BuildLobbyScene();
+// Registers BuildLobbyScene under "Main" with the current world's scenes.
+void RegisterLobbyScene();
+
+// Runs at the end of every build of the lobby scene, for screens that other
+// libraries add to it (the reward popups, for one). One per world.
+void SetLobbySceneExtension(std::function<void(LobbyScene&)> extend);
+
+}  // namespace game

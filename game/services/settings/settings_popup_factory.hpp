@@ -1,0 +1,45 @@
+#pragma once
+// Builds the language, consent, country and forum popups in code, as the
+// start-up and settings scenes hold them: each under a popup canvas, closed
+// until opened. Buttons call the popups' handlers through scene bindings.
+
+#include <memory>
+
+#include "engine/core/ref.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/ui/selectable.hpp"
+#include "game/services/settings/country_popup.hpp"
+#include "game/services/settings/gdpr_popup.hpp"
+#include "game/services/settings/naver_cafe_popup.hpp"
+#include "game/services/settings/select_language_popup.hpp"
+
+namespace game {
+
+struct SelectLanguageParts {
+    engine::Ref<SelectLanguagePopup> popup;
+    engine::Ref<engine::Button> close;
+};
+
+struct GDPRParts {
+    engine::Ref<GDPR> popup;
+    engine::Ref<engine::Button> titleAgree, titleDisagree;    // start-up answers
+    engine::Ref<engine::Button> optionAgree, optionDisagree;  // settings answers
+    engine::Ref<engine::Button> close;                        // disagree with the close flag
+    engine::Ref<engine::Button> quitYes, quitNo;
+    engine::Ref<engine::Button> learnMore;
+};
+
+struct CountryParts {
+    engine::Ref<Country> popup;
+    engine::Ref<CountryList> list;
+    engine::Ref<engine::Button> close;
+};
+
+// Subscribed to language choices from the start (it wakes at once).
+SelectLanguageParts BuildSelectLanguagePopup(engine::Transform& canvas);
+GDPRParts BuildGDPRPopup(engine::Transform& canvas);
+// The rows go into `panel` (see ICountryPanel).
+CountryParts BuildCountryPopup(engine::Transform& canvas, std::shared_ptr<ICountryPanel> panel);
+engine::Ref<NaverCafePopup> BuildNaverCafePopup(engine::Transform& canvas);
+
+}  // namespace game

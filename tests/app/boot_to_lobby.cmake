@@ -1,0 +1,53 @@
+# Plays SCRIPT (first launch in an EU country, consent agreed, the lobby, a
+# soft restart, the lobby again) twice from empty save folders: both runs
+# end with exit 0 and print the same trace, and the boot's milestones come in
+# order. Then a second launch on the first save folder: no first run, no
+# "Opening", straight to the lobby.
+file(REMOVE_RECURSE ${OUT})
+
+function(run_app label)
+  execute_process(COMMAND ${APP} --headless --seed 1 --trace --save-dir ${OUT}/${label} ${ARGN}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+  file(WRITE ${OUT}/${label}.trace "${out}")
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${label} run exited with ${rc}:\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+# Each milestone must come after the one before it.
+function(expect_in_order label text)
+  set(rest "${text}")
+  foreach(line IN LISTS ARGN)
+    string(REGEX MATCH "\n([0-9]+ )?${line}\n" found "${rest}")
+    if(NOT found)
+      message(FATAL_ERROR "${label}: '${line}' missing or out of order; see ${OUT}/${label}.trace")
+    endif()
+    string(FIND "${rest}" "${found}" at)
+    string(LENGTH "${found}" len)
+    math(EXPR next "${at} + ${len} - 1")
+    string(SUBSTRING "${rest}" ${next} -1 rest)
+  endforeach()
+endfunction()
+
+run_app(a --script ${SCRIPT})
+set(first "${out}")
+run_app(b --script ${SCRIPT})
+if(NOT first STREQUAL out)
+  message(FATAL_ERROR "the two runs printed different traces: compare ${OUT}/a.trace and ${OUT}/b.trace")
+endif()
+expect_in_order(a "\n${first}"
+  "scene Permission" "scene Loading" "log error: First Run!!!" "consent popup open"
+  "progress 0" "progress 10" "progress 30" "progress 50" "progress 75"
+  "scene Opening" "scene Main" "lobby start"
+  "scene Restart" "scene Loading" "language [A-Za-z]+" "scene Main" "lobby start")
+if(NOT first MATCHES "\nexit 0\n$")
+  message(FATAL_ERROR "the scripted run does not end with 'exit 0'")
+endif()
+
+run_app(a --frames 600)
+expect_in_order(a "\n${out}" "scene Loading" "language [A-Za-z]+" "scene Main" "lobby start")
+if(out MATCHES "First Run!!!" OR out MATCHES "\nscene Opening\n" OR out MATCHES "consent popup open")
+  message(FATAL_ERROR "the second launch ran the first launch's steps again:\n${out}")
+endif()
+file(REMOVE_RECURSE ${OUT})

@@ -1,0 +1,516 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.hpp"
+#include "engine/ui/event_system.hpp"
+#include "game/core/stubs/game_data_loader_indicator.hpp"
+#include "game/lobby/lobby_scene.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
+#include "game/profile/inventory.hpp"
+#include "game/profile/material_inventory.hpp"
+#include "game/profile/my_info.hpp"
+#include "game/profile/user_task_manager.hpp"
+#include "game/ui/popup/ui_manager.hpp"
+#include "platform/ads/fake_ads.hpp"
+#include "platform/device/fake_device_info.hpp"
+#include "platform/url/fake_url_opener.hpp"
+#include "tests/game/lobby/lobby_fixture.hpp"
+
+namespace lobby_test {
+namespace {
+
+using game::GameDataLoader;
+using game::ITEM_PREDEFINED_ID;
+using game::LobbyUIManager;
+using Events = std::vector<std::string>;
+
+size_t CountCalls(const std::vector<std::string>& calls, const std::string& prefix) {
+    size_t n = 0;
+    for (const auto& call : calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+}
+
+// A screen above the lobby; its back action closes it.
+class Popup : public engine::Behaviour, public game::BackButtonHandler::IBackButtonReceiver {
+public:
+    Events* events = nullptr;
+    void OnClick_BackButton() override {
+        events->push_back("popup.back");
+        game::BackButtonHandler::Instance->Pop(this);
+    }
+};
+
+// Records the reward popups the lobby opens and how much the player had
+// gained by then (the store carries over from earlier rows).
+struct PopupRecorder {
+    Events opened;
+    int64_t peanuts = 0;
+    int64_t coins = 0;
+    int32_t material = 0;
+
+    static int64_t Owned(int32_t item) { return game::Inventory::Instance().GetItemCount(item); }
+    static int32_t OwnedMaterial() { return game::MaterialInventory::Instance().GetMaterialCount(501); }
+    int64_t Gained(int32_t item) const {
+        return Owned(item) - (item == game::ToInt(ITEM_PREDEFINED_ID::PEANUT) ? peanuts : coins);
+    }
+
+    void Install() {
+        peanuts = Owned(game::ToInt(ITEM_PREDEFINED_ID::PEANUT));
+        coins = Owned(game::ToInt(ITEM_PREDEFINED_ID::COIN));
+        material = OwnedMaterial();
+        LobbyUIManager::RewardPopupHooks hooks;
+        hooks.open = [this](int32_t item, int64_t count, const std::string& phrase) {
+            opened.push_back("open " + std::to_string(item) + " x" + std::to_string(count) + " " + phrase +
+                             " (gained " + std::to_string(Gained(item)) + ")");
+        };
+        hooks.openMaterial = [this](const std::string& sprite, int32_t count) {
+            opened.push_back("material " + sprite + " x" + std::to_string(count) + " (gained " +
+                             std::to_string(OwnedMaterial() - material) + ")");
+        };
+        LobbyUIManager::SetRewardPopupHooks(std::move(hooks));
+    }
+};
+
+TEST_F(LobbyTest, TheLobbyOpens) {
+    Events events;
+    engine::Subscription show = LobbyUIManager::Event_OnLobbyMainShow->Subscribe([&] { events.push_back("show"); });
+    engine::Subscription start = LobbyUIManager::OnStartLobby->Subscribe([&] {
+        events.push_back(std::string("start, overlay ") + (GameDataLoader::IndicatorShown() ? "on" : "off") +
+                         ", running " + (game::UserTaskManager::Instance().IsRunning() ? "yes" : "no"));
+    });
+    game::UserTaskManager::Instance().OnStartRunning();
+    GameDataLoader::ShowLoadingIndicator(true, false);  // left by the scene change
+
+    OpenLobby();
+
+    ASSERT_TRUE(LobbyUIManager::Instance);
+    EXPECT_EQ(events, (Events{"show", "start, overlay off, running no"}));
+    EXPECT_EQ(Handler().Count(), 1u);
+    EXPECT_EQ(Handler().Top(), &Lobby());
+    EXPECT_TRUE(Handler().CheckStackEmptyOnLobbyUI());
+    EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (GameDataLoader::IndicatorCall{false, false}));
+    EXPECT_EQ(trace.LinesStartingWith("lobby"), (std::vector<std::string>{"lobby start"}));
+    EXPECT_EQ(trace.Lines().back(), "lobby start");
+    EXPECT_TRUE(Lobby().i_cvsBarber->ActiveSelf());
+
+    // The ad button is filled from its config; the video channel is retired.
+    EXPECT_EQ(Lobby().i_txtAdCount->text, "x5");
+    EXPECT_TRUE(Find("Canvas_Lobby", "Button_AdReward")->ActiveSelf());
+    EXPECT_FALSE(Find("Canvas_Lobby", "Button_Youtube")->ActiveSelf());
+    EXPECT_FALSE(Lobby().i_btnNaverCafe->gameObject().ActiveSelf());
+}
+
+TEST_F(LobbyTest, OpeningEmptiesTheBackKeyStackFirst) {
+    Events events;
+    game::LobbyScene scene = game::BuildLobbySceneParts();
+    auto* stale = engine::GameObject::Create("Stale")->AddComponent<Popup>();
+    stale->events = &events;
+    scene.popups.handler->Push(stale, false);
+    ASSERT_EQ(Handler().Count(), 1u);
+
+    Step();  // the lobby's first frame
+
+    EXPECT_EQ(Handler().Count(), 1u);
+    EXPECT_EQ(Handler().Top(), scene.lobby.Get());
+    EXPECT_FALSE(Handler().Contains(stale));
+    EXPECT_TRUE(events.empty());  // emptied, not closed
+}
+
+TEST_F(LobbyTest, TheForumButtonIsShownInKoreanOnly) {
+    for (const char* language : {"English", "Korean"}) {
+        SCOPED_TRACE(language);
+        FreshLobby();
+        LoadPhrases(language);
+        OpenLobby();
+        EXPECT_EQ(Lobby().i_btnNaverCafe->gameObject().ActiveSelf(), std::string(language) == "Korean");
+    }
+}
+
+// The exit question of the back key, and what each answer does.
+TEST_F(LobbyTest, BackKeyAsksToExitAndLeavingQuits) {
+    struct Row {
+        const char* what;
+        bool leave;
+    };
+    for (const Row row : {Row{"stay", false}, Row{"leave", true}}) {
+        SCOPED_TRACE(row.what);
+        FreshLobby();
+        OpenLobby();
+        trace.Clear();
+
+        PressBack();
+        EXPECT_EQ(trace.LinesStartingWith("confirm"), (std::vector<std::string>{"confirm EXIT_ASK"}));
+        ASSERT_TRUE(Confirm().IsOpen());
+        EXPECT_EQ(Handler().Top(), &Confirm());
+        EXPECT_EQ(Confirm().i_txtContents->text, "Leave the game?");
+        EXPECT_TRUE(Confirm().i_objButtonType_Exit->ActiveSelf());
+
+        engine::Transform* button = engine::FindIncludingInactive(Confirm().i_objButtonType_Exit->transform(),
+                                                                  row.leave ? "Button_Leave" : "Button_Stay");
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(engine::EventSystem::Click(*button->gameObject().GetComponent<engine::Button>()));
+        Step(30);  // the dialog's closing motion
+
+        EXPECT_EQ(world().QuitRequested(), row.leave);
+        EXPECT_FALSE(Confirm().IsOpen());
+        EXPECT_EQ(Handler().Top(), &Lobby());
+        EXPECT_EQ(Handler().Count(), 1u);
+    }
+}
+
+TEST_F(LobbyTest, AdRewardsAreCreditedBeforeTheirPopupOpens) {
+    struct Row {
+        const char* what;
+        std::function<void(LobbyUIManager&)> click;
+        Events popups;
+    };
+    const std::vector<Row> rows = {
+        {"the free-reward button",
+         [](LobbyUIManager&) {
+             auto* button = Find("Canvas_Lobby", "Button_AdReward")->GetComponent<engine::Button>();
+             ASSERT_TRUE(engine::EventSystem::Click(*button));
+         },
+         {"open 1 x5 ADS_REWARD_TEXT (gained 5)"}},
+        {"walker offer 0", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(0); },
+         {"open 1 x5 ADS_REWARD_TEXT (gained 5)"}},
+        {"walker offer 3", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(3); },
+         {"open 1 x5 ADS_REWARD_TEXT (gained 5)"}},
+        {"walker offer 1", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(1); },
+         {"open 2 x300 ADS_REWARD_COIN_TEXT (gained 300)"}},
+        {"walker offer 2: only the count of its value counts",
+         [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(2); }, {"material deco_7 x2 (gained 2)"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FreshLobby();
+        PopupRecorder popups;
+        popups.Install();
+        OpenLobby();
+        MakeAdObject();
+        Step(2);  // the video loads
+
+        row.click(Lobby());
+        EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (GameDataLoader::IndicatorCall{true, true}));
+        Step(60);
+
+        EXPECT_EQ(popups.opened, row.popups);
+        EXPECT_FALSE(GameDataLoader::IndicatorShown());
+    }
+}
+
+TEST_F(LobbyTest, AFailedOrOfflineVideoGrantsNothing) {
+    {
+        SCOPED_TRACE("closed early");
+        PopupRecorder popups;
+        popups.Install();
+        m_ads->RewardedShowScript().Then(platform::RewardedShowStep::CloseEarly());
+        OpenLobby();
+        MakeAdObject();
+        Step(2);
+        Lobby().OnRewardAdsButtonClicked();
+        EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (GameDataLoader::IndicatorCall{true, true}));
+        Step(60);
+        EXPECT_EQ(CountCalls(m_ads->Calls(), "ShowRewardedVideo("), 1u);
+        EXPECT_TRUE(popups.opened.empty());
+        EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT), 0);
+        EXPECT_FALSE(GameDataLoader::IndicatorShown());
+    }
+    {
+        SCOPED_TRACE("offline");
+        FreshLobby();
+        auto device = std::make_shared<platform::FakeDeviceInfo>();
+        device->SetInternetReachability(platform::NetworkReachability::NotReachable);
+        Shared().SetDeviceInfo(device);
+        PopupRecorder popups;
+        popups.Install();
+        OpenLobby();
+        MakeAdObject();
+        const size_t overlayCalls = GameDataLoader::IndicatorCalls().size();
+        trace.Clear();
+        Lobby().OnRewardAdsButtonClicked();
+        Step(60);
+        EXPECT_EQ(trace.LinesStartingWith("confirm"), (std::vector<std::string>{"confirm NOTIFY_NETWORK_CONNECT"}));
+        EXPECT_TRUE(Confirm().i_objButtonType_OK->ActiveSelf());
+        EXPECT_EQ(GameDataLoader::IndicatorCalls().size(), overlayCalls);
+        EXPECT_TRUE(popups.opened.empty());
+        EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT), 0);
+    }
+}
+
+// A reward value the lobby cannot read hides its button; the lobby opens.
+TEST_F(LobbyTest, AMalformedFreeRewardValueHidesItsButton) {
+    struct Row {
+        const char* what;
+        std::optional<std::string> value;
+    };
+    const std::vector<Row> rows = {
+        {"no count", "PEANUT"},
+        {"missing", std::nullopt},
+        {"no such item", "NOPE:3"},
+        {"count not a number", "PEANUT:x"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FreshLobby();
+        config["AdReward_Lobby"] = row.value;
+        ApplyConfig();
+        OpenLobby();
+        EXPECT_EQ(trace.LinesStartingWith("lobby"), (std::vector<std::string>{"lobby start"}));
+        EXPECT_FALSE(Find("Canvas_Lobby", "Button_AdReward")->ActiveSelf());
+        EXPECT_EQ(ErrorsContaining("AdReward_Lobby"), 1u);
+        trace.Clear();
+    }
+}
+
+TEST_F(LobbyTest, StartingARunLeavesTheLobby) {
+    Events events;
+    engine::Subscription hide = LobbyUIManager::Event_OnLobbyMainHide->Subscribe([&] { events.push_back("hide"); });
+    OpenLobby();
+    auto* above = engine::GameObject::Create("Above")->AddComponent<Popup>();
+    above->events = &events;
+    Handler().Push(above, false);
+    events.clear();
+    engine::Subscription start = LobbyUIManager::OnStartLobby->Subscribe([] {});
+    game::GameUIManagerSlot::Instance = engine::Ref<engine::Component>(above);
+    engine::Ref<LobbyUIManager> lobby = LobbyUIManager::Instance;
+
+    lobby->OnClick_StartGame();
+
+    EXPECT_EQ(events, (Events{"hide", "popup.back"}));
+    EXPECT_EQ(Handler().Count(), 0u);
+    EXPECT_FALSE(LobbyUIManager::Instance);
+    EXPECT_FALSE(game::UIManager::Instance);
+    EXPECT_FALSE(game::GameUIManagerSlot::Instance);
+    EXPECT_TRUE(LobbyUIManager::OnStartLobby->Empty());
+    EXPECT_FALSE(lobby->i_cvsBarber->ActiveSelf());
+    EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (GameDataLoader::IndicatorCall{true, false}));
+
+    Step(3);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "InGame");
+    EXPECT_EQ(events, (Events{"hide", "popup.back"}));
+    // The show and hide handlers outlive the lobby.
+    EXPECT_FALSE(LobbyUIManager::Event_OnLobbyMainHide->Empty());
+}
+
+TEST_F(LobbyTest, TheShopsStartHandlerGoesWithTheLobbyScene) {
+    OpenLobby();
+    int started = 0;
+    engine::Subscription start = LobbyUIManager::OnStartLobby->Subscribe([&] { ++started; });
+    engine::SceneManager::LoadScene("InGame");
+    Step();
+    EXPECT_FALSE(LobbyUIManager::Instance);
+    EXPECT_TRUE(LobbyUIManager::OnStartLobby->Empty());
+    OpenLobby();
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(trace.LinesStartingWith("lobby"), (std::vector<std::string>{"lobby start", "lobby start"}));
+}
+
+TEST_F(LobbyTest, ClearsAreSafeWithoutALobby) {
+    int heard = 0;
+    engine::Subscription show = LobbyUIManager::Event_OnLobbyMainShow->Subscribe([&] { ++heard; });
+    engine::Subscription hide = LobbyUIManager::Event_OnLobbyMainHide->Subscribe([&] { ++heard; });
+
+    LobbyUIManager::DataClear();  // no lobby yet
+    OpenLobby();
+    heard = 0;
+    show = LobbyUIManager::Event_OnLobbyMainShow->Subscribe([&] { ++heard; });
+    LobbyUIManager::DataClear();
+    LobbyUIManager::DataClear();
+    EXPECT_FALSE(LobbyUIManager::Instance);
+    LobbyUIManager::Event_OnLobbyMainShow->Raise();
+    LobbyUIManager::Event_OnLobbyMainHide->Raise();
+    EXPECT_EQ(heard, 0);
+}
+
+// A lobby whose scene holds none of its references and no popup layer.
+TEST_F(LobbyTest, ABareLobbyOpensAndEveryActionIsHarmless) {
+    auto* lobby = engine::GameObject::Create("Bare")->AddComponent<LobbyUIManager>();
+    Step();
+    EXPECT_EQ(trace.LinesStartingWith("lobby"), (std::vector<std::string>{"lobby start"}));
+    lobby->OnClick_BackButton();
+    lobby->OnRewardAdsButtonClicked();
+    lobby->OnClick_AdRewardVideo();
+    lobby->OnClickADBonusDecoTime();
+    lobby->OnClickYoutubeBtn();
+    lobby->OnClickCrossPromotionBtn();
+    lobby->SetActiveTopButtons(false);
+    lobby->SetPopupUI();
+    lobby->OnClickHiddenCoinBtn();
+    lobby->OnClick_StartGame();
+    Step(3);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "InGame");
+    EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::COIN), 7);
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "LobbyUIManager: no back-key stack installed"));
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "LobbyUIManager: no confirm dialog, exit not asked"));
+}
+
+TEST_F(LobbyTest, TheLanguageButtonOpensTheLanguagePopup) {
+    OpenLobby();
+    engine::GameObject* button = Find("Canvas_Lobby", "Button_Language");
+    ASSERT_NE(button, nullptr);
+    auto* widget = button->GetComponent<engine::Button>();
+
+    ASSERT_TRUE(engine::EventSystem::Click(*widget));
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "no language popup installed"));
+
+    int opened = 0;
+    LobbyUIManager::SetSelectLanguagePopupOpener([&] { ++opened; });
+    // A tap on the screen reaches it through the popup layer.
+    const std::optional<engine::Vector2> at = engine::UiScreenCenter(*button);
+    ASSERT_TRUE(at.has_value());
+    m_input->Tap(world().FrameCount() + 1, *at);
+    Step(3);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(LobbyTest, BonusQuestionsAskWithTheirFigures) {
+    struct Row {
+        const char* what;
+        void (LobbyUIManager::*click)();
+        std::string text;
+    };
+    config["ADBonus_ActiveMinutes_DecoTime"] = "30";
+    config["ADReward_DecoSeconds"] = "20";
+    config["ADBonus_ActiveMinutes_Material"] = "10";
+    config["ADReward_MultiplyMaterials"] = "2";
+    ApplyConfig();
+    const std::vector<Row> rows = {
+        {"deco time", &LobbyUIManager::OnClickADBonusDecoTime, "30 minutes, 20 seconds more"},
+        {"materials", &LobbyUIManager::OnClickADBonusMaterials, "10 minutes, 200% more"},
+        {"coins", &LobbyUIManager::OnClickADBonusCoin, "150 coins"},
+    };
+    OpenLobby();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        (Lobby().*row.click)();
+        EXPECT_EQ(Confirm().i_txtContents->text, row.text);
+        EXPECT_TRUE(Confirm().i_objButtonType_CancelOK->ActiveSelf());
+        Confirm().CloseForce();
+        Handler().Pop(&Confirm());
+    }
+}
+
+TEST_F(LobbyTest, TheCoinBonusCreditsCoinsThenShowsThem) {
+    PopupRecorder popups;
+    popups.Install();
+    OpenLobby();
+    MakeAdObject();
+    Step(2);
+    Lobby().OnClickADBonusCoin();
+    Confirm().OnClick_OK();
+    Step(60);
+    EXPECT_EQ(popups.opened, (Events{"open 2 x150 ADS_REWARD_COIN_TEXT (gained 150)"}));
+}
+
+TEST_F(LobbyTest, TopButtonsFollowTheShopState) {
+    OpenLobby();
+    engine::GameObject* hidden = engine::GameObject::Create("Hidden", &Lobby().i_objTop->transform(), false);
+    auto* a = engine::GameObject::Create("A", &Lobby().i_objTop->transform())->AddComponent<engine::Button>();
+    auto* b = hidden->AddComponent<engine::Button>();
+    Lobby().SetActiveTopButtons(false);
+    EXPECT_FALSE(a->Interactable());
+    EXPECT_FALSE(b->Interactable());
+    Lobby().SetActiveTopButtons(true);
+    EXPECT_TRUE(a->Interactable());
+    EXPECT_TRUE(b->Interactable());
+}
+
+}  // namespace
+}  // namespace lobby_test
+
+namespace lobby_test {
+namespace {
+
+// The video-channel reward is offered once; it is paid when its popup closes.
+TEST_F(LobbyTest, TheVideoChannelRewardIsOfferedUntilTheChannelIsOpened) {
+    auto links = std::make_shared<platform::FakeUrlOpener>();
+    LobbyUIManager::SetUrlOpener(links);
+    engine::Callback<> closePopup;
+    Events opened;
+    LobbyUIManager::RewardPopupHooks hooks;
+    hooks.openYoutube = [&](int32_t item, int32_t count, engine::Callback<> onClose) {
+        opened.push_back(std::to_string(item) + " x" + std::to_string(count));
+        closePopup = std::move(onClose);
+    };
+    LobbyUIManager::SetRewardPopupHooks(std::move(hooks));
+    OpenLobby();
+    engine::GameObject* button = Find("Canvas_Lobby", "Button_Youtube");
+    button->SetActive(true);  // retired at opening; shown here to see it go again
+    const int64_t before = game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT);
+
+    Lobby().OnClickYoutubeBtn();
+    EXPECT_EQ(Confirm().i_txtContents->text, "20 peanuts");
+    Confirm().OnClick_OK();
+    Step(30);
+    EXPECT_EQ(links->Opened(), (std::vector<std::string>{std::string(LobbyUIManager::kYoutubeUrl)}));
+    EXPECT_EQ(opened, (Events{"1 x20"}));
+    EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT), before);
+    closePopup.Invoke();
+    EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT), before + 20);
+    EXPECT_FALSE(button->ActiveSelf());
+
+    trace.Clear();
+    Lobby().OnClickYoutubeBtn();
+    EXPECT_TRUE(trace.LinesStartingWith("confirm").empty());
+    EXPECT_EQ(links->Opened().size(), 2u);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace lobby_test
+
+namespace lobby_test {
+namespace {
+
+// Other screens join the lobby scene through its extension, once per build
+// and before the lobby's first frame (the reward popups register there).
+TEST_F(LobbyTest, TheSceneExtensionRunsOnceForEachBuildOfTheLobby) {
+    Events seen;
+    game::SetLobbySceneExtension([&](game::LobbyScene& scene) {
+        seen.push_back(std::string(scene.lobby ? "lobby" : "no lobby") + (scene.popups.confirm.popup ? ", popups" : "") +
+                       ", started " + std::to_string(trace.LinesStartingWith("lobby start").size()));
+    });
+    OpenLobby();
+    engine::SceneManager::LoadScene("InGame");
+    Step();
+    OpenLobby();
+    EXPECT_EQ(seen, (Events{"lobby, popups, started 0", "lobby, popups, started 1"}));
+    EXPECT_EQ(trace.LinesStartingWith("lobby start").size(), 2u);
+}
+
+// A reward value that does not parse grants nothing and says why.
+TEST_F(LobbyTest, AMalformedRewardValueGrantsNothing) {
+    struct Row {
+        const char* key;
+        const char* value;
+        std::function<void(LobbyUIManager&)> act;
+    };
+    const std::vector<Row> rows = {
+        {"Reward_Hidden_Coin", "COIN", [](LobbyUIManager& l) { l.OnClickHiddenCoinBtn(); }},
+        {"AdReward_Lobby_Coin", "COIN:lots", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(1); }},
+        {"AdReward_Lobby_Material", "anything", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(2); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.key);
+        FreshLobby();
+        config[row.key] = row.value;
+        ApplyConfig();
+        PopupRecorder popups;
+        popups.Install();
+        OpenLobby();
+        MakeAdObject();
+        Step(2);
+        row.act(Lobby());
+        Step(60);
+        EXPECT_TRUE(popups.opened.empty());
+        EXPECT_EQ(popups.Gained(game::ToInt(ITEM_PREDEFINED_ID::COIN)), 0);
+        EXPECT_EQ(PopupRecorder::OwnedMaterial(), popups.material);
+        EXPECT_EQ(ErrorsContaining(row.key), 1u);
+    }
+}
+
+}  // namespace
+}  // namespace lobby_test
