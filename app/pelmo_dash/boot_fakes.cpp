@@ -8,14 +8,6 @@
 #include "game/core/shared_data.hpp"
 
 namespace app {
-namespace {
-
-class PlaceholderLobby : public engine::Behaviour {
-protected:
-    void Start() override { engine::Log::Trace("lobby start"); }
-};
-
-}  // namespace
 
 platform::NetworkReachability BootDevice::InternetReachability() const {
     return m_network->online ? platform::NetworkReachability::ViaLocalAreaNetwork
@@ -42,11 +34,6 @@ void ConsentStandIn::Deliver() {
     // As the real popup does: an agreement is stored before it is reported.
     game::SharedData::SetGDPRAgreed(result == game::ConfirmPopup::RESULT::OK);
     answer(result);
-}
-
-void RegisterPlaceholderLobby() {
-    engine::SceneManager::Register(game::scene_names::kMain,
-                                   [] { engine::GameObject::Create("Lobby")->AddComponent<PlaceholderLobby>(); });
 }
 
 void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network,

@@ -56,7 +56,6 @@ private:
 };
 
 // Registers the placeholder "Main": it traces "lobby start" when it starts.
-void RegisterPlaceholderLobby();
 
 // The script services above.
 void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network,

@@ -29,6 +29,8 @@
 #include "game/data/table_resource_catalog.hpp"
 #include "game/data/localization/display_string_manager.hpp"
 #include "game/data/localization/localize_initializer.hpp"
+#include "game/lobby/lobby_scene.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/my_info.hpp"
@@ -242,8 +244,9 @@ int Run(const DataStartupOptions& options) {
                                      inner = info.m_objLoader] { return std::make_shared<TracingLoader>(path, inner); });
         }
     };
+    boot.lobbyDataClear = [] { game::LobbyUIManager::DataClear(); };
     game::RegisterBootScenes();
-    RegisterPlaceholderLobby();
+    game::RegisterLobbyScene();
     engine::SceneManager::LoadScene(0);
 
     int code = 0;

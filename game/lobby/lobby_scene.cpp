@@ -9,6 +9,9 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/services/settings/settings_popup_factory.hpp"
+#include "game/ui/popup/reward_popup_factory.hpp"
+#include "game/ui/popup/reward_popups.hpp"
 
 namespace game {
 
@@ -53,6 +56,42 @@ engine::Image* MakeIcon(GameObject& button) {
                      ->AddComponent<engine::Image>();
     icon->raycastTarget = false;
     return icon;
+}
+
+// The popups the lobby opens, on the popup canvas under its touch block, and
+// the lobby's hooks to them.
+void AddLobbyPopups(const PopupLayer& layer) {
+    GameObject* canvasObject = layer.canvas.Get();
+    if (!canvasObject) return;
+    engine::Transform& canvas = canvasObject->transform();
+
+    const SelectLanguageParts language = BuildSelectLanguagePopup(canvas);
+    const engine::Ref<ADRewardPopup> adReward = BuildADRewardPopup(canvas);
+    // The showcase of new costumes and wings listens from the lobby's start.
+    if (CurtainCall* curtain = BuildCurtainCall(canvas).Get()) curtain->RegisterEvent();
+    // The confirm dialog answers questions these popups ask, so it stays over
+    // them, and the touch block over everything.
+    if (ConfirmPopup* confirm = layer.confirm.popup.Get()) confirm->gameObject().transform().SetAsLastSibling();
+    if (GameObject* block = layer.block.Get()) block->transform().SetAsLastSibling();
+
+    LobbyUIManager::SetSelectLanguagePopupOpener([popup = language.popup] {
+        if (SelectLanguagePopup* open = popup.Get()) open->Open();
+    });
+    LobbyUIManager::RewardPopupHooks hooks;
+    hooks.open = [adReward](int32_t itemId, int64_t count, const std::string& phraseKey) {
+        if (ADRewardPopup* popup = adReward.Get()) {
+            popup->Open(static_cast<ITEM_PREDEFINED_ID>(itemId), count, phraseKey, {}, true);
+        }
+    };
+    hooks.openMaterial = [adReward](const std::string& spriteName, int32_t count) {
+        if (ADRewardPopup* popup = adReward.Get()) popup->OpenMaterial(spriteName, count, {}, true);
+    };
+    hooks.openYoutube = [adReward](int32_t itemId, int32_t count, engine::Callback<> onClose) {
+        if (ADRewardPopup* popup = adReward.Get()) {
+            popup->Open_YTB(static_cast<ITEM_PREDEFINED_ID>(itemId), count, std::move(onClose), false);
+        }
+    };
+    LobbyUIManager::SetRewardPopupHooks(std::move(hooks));
 }
 
 }  // namespace
@@ -102,7 +141,10 @@ LobbyScene BuildLobbySceneParts() {
     return scene;
 }
 
-void BuildLobbyScene() { BuildLobbySceneParts(); }
+void BuildLobbyScene() {
+    const LobbyScene scene = BuildLobbySceneParts();
+    AddLobbyPopups(scene.popups);
+}
 
 void RegisterLobbyScene() { engine::SceneManager::Register(kLobbySceneName, &BuildLobbyScene); }
 

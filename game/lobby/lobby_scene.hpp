@@ -33,9 +33,11 @@ struct LobbyScene {
     PopupLayer popups;
 };
 
-// Builds the scene's objects into the active scene and returns its parts.
+// Builds the lobby's own objects and the popup layer into the active scene
+// and returns them; the popups the lobby opens are not among them.
 LobbyScene BuildLobbySceneParts();
-// The scene builder.
+// The scene builder: the parts above plus the language popup, the ad reward
+// popup and the costume showcase, with the lobby's hooks to them.
 void BuildLobbyScene();
 // Registers BuildLobbyScene under "Main" with the current world's scenes.
 void RegisterLobbyScene();

@@ -1,5 +1,6 @@
-# Plays SCRIPT (first launch in an EU country, consent agreed, the lobby, a
-# soft restart, the lobby again) twice from empty save folders: both runs
+# Plays SCRIPT (first launch in an EU country, consent agreed, the lobby, the
+# language button and another language with its soft restart, the lobby
+# again, the back key's exit question) twice from empty save folders: both runs
 # end with exit 0 and print the same trace, and the boot's milestones come in
 # order. Then a second launch on the first save folder: no first run, no
 # "Opening", straight to the lobby.
@@ -40,13 +41,15 @@ expect_in_order(a "\n${first}"
   "scene Permission" "scene Loading" "log error: First Run!!!" "consent popup open"
   "progress 0" "progress 10" "progress 30" "progress 50" "progress 75"
   "scene Opening" "scene Main" "lobby start"
-  "scene Restart" "scene Loading" "language [A-Za-z]+" "scene Main" "lobby start")
+  "confirm SETTING_LANGUAGE_SELECT_CONFIRM"
+  "scene Restart" "scene Loading" "language Russian" "scene Main" "lobby start" "confirm EXIT_ASK")
 if(NOT first MATCHES "\nexit 0\n$")
   message(FATAL_ERROR "the scripted run does not end with 'exit 0'")
 endif()
 
 run_app(a --frames 600)
-expect_in_order(a "\n${out}" "scene Loading" "language [A-Za-z]+" "scene Main" "lobby start")
+# The language chosen before is kept.
+expect_in_order(a "\n${out}" "scene Loading" "language Russian" "scene Main" "lobby start")
 if(out MATCHES "First Run!!!" OR out MATCHES "\nscene Opening\n" OR out MATCHES "consent popup open")
   message(FATAL_ERROR "the second launch ran the first launch's steps again:\n${out}")
 endif()

@@ -130,6 +130,7 @@ PopupLayer BuildPopupLayer(const ConfirmPopupOptions& options, int sortOrder) {
     canvasObject->AddComponent<engine::RectTransform>();
     canvasObject->AddComponent<engine::Canvas>()->sortOrder = sortOrder;
     engine::Transform& canvas = canvasObject->transform();
+    layer.canvas = engine::Ref<GameObject>(canvasObject);
 
     GameObject* services = GameObject::Create("PopupServices");
     layer.handler = engine::Ref<BackButtonHandler>(services->AddComponent<BackButtonHandler>());
@@ -146,6 +147,7 @@ PopupLayer BuildPopupLayer(const ConfirmPopupOptions& options, int sortOrder) {
 
     // Last under the canvas, so it is hit before everything else.
     GameObject* block = MakeFullScreen("imgBlock", canvas);
+    layer.block = engine::Ref<GameObject>(block);
     auto* blockImage = block->AddComponent<engine::Image>();
     blockImage->color = engine::Color(0.0f, 0.0f, 0.0f, 0.0f);
 

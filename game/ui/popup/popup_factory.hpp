@@ -38,6 +38,8 @@ struct ConfirmPopupParts {
 };
 
 struct PopupLayer {
+    engine::Ref<engine::GameObject> canvas;
+    engine::Ref<engine::GameObject> block;  // keep it the canvas's last child
     engine::Ref<BackButtonHandler> handler;
     engine::Ref<PopupManager> popupManager;
     engine::Ref<UIManager> uiManager;

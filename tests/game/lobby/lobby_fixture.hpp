@@ -78,7 +78,8 @@ protected:
             {"ADReward_Coin", "150"},
         };
         ApplyConfig();
-        game::RegisterLobbyScene();
+        // The lobby's own parts: the tests install the popup hooks themselves.
+        engine::SceneManager::Register(game::kLobbySceneName, [] { game::BuildLobbySceneParts(); });
         engine::SceneManager::Register("InGame", [] { engine::GameObject::Create("RunScene"); });
     }
 

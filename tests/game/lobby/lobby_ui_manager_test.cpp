@@ -13,6 +13,7 @@
 #include "game/profile/material_inventory.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/ui/popup/reward_popups.hpp"
 #include "game/ui/popup/ui_manager.hpp"
 #include "platform/ads/fake_ads.hpp"
 #include "platform/device/fake_device_info.hpp"
@@ -364,6 +365,26 @@ TEST_F(LobbyTest, TheLanguageButtonOpensTheLanguagePopup) {
     m_input->Tap(world().FrameCount() + 1, *at);
     Step(3);
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(LobbyTest, TheWholeSceneOpensItsOwnLanguagePopupAndShowsAdRewards) {
+    game::RegisterLobbyScene();
+    OpenLobby();
+    auto* language = Find("i_cvsPopup", "SelectLanguagePopup");
+    ASSERT_NE(language, nullptr);
+    EXPECT_FALSE(language->ActiveSelf());
+    ASSERT_TRUE(engine::EventSystem::Click(*Find("Canvas_Lobby", "Button_Language")->GetComponent<engine::Button>()));
+    EXPECT_TRUE(language->ActiveSelf());
+    EXPECT_FALSE(LogContains(engine::LogLevel::Warning, "no language popup installed"));
+
+    // The reward notice waits closed; the costume showcase listens from the start.
+    auto* notice = Find("i_cvsPopup", "ADRewardPopup");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_NE(notice->GetComponent<game::ADRewardPopup>(), nullptr);
+    auto* showcase = Find("i_cvsPopup", "CurtainCall");
+    ASSERT_NE(showcase, nullptr);
+    ASSERT_NE(showcase->GetComponent<game::CurtainCall>(), nullptr);
+    EXPECT_TRUE(showcase->GetComponent<game::CurtainCall>()->IsRegistered());
 }
 
 TEST_F(LobbyTest, BonusQuestionsAskWithTheirFigures) {
