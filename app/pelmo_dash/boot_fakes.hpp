@@ -1,11 +1,9 @@
 #pragma once
-// The desktop's stand-ins for what the boot asks of a phone and of screens
-// that are not built yet: the network (country code and online flag), the
-// consent popup's answer and a placeholder lobby scene "Main". A session
-// script drives them through its services:
+// The desktop's stand-ins for what the boot asks of a phone: the network
+// (country code and online flag). A session script drives them through its
+// services:
 //   service country DE       the network country code (no argument: none)
 //   service online 0|1       whether the internet is reachable
-//   service consent ok|refuse the consent popup's answer, now or when it opens
 //   service restart          the soft restart (scene "Restart")
 
 #include <memory>
@@ -42,23 +40,7 @@ private:
     std::shared_ptr<const FakeNetwork> m_network;
 };
 
-// Holds the consent popup's answer until both the popup and the answer are
-// there.
-class ConsentStandIn {
-public:
-    void Open(game::BootSetup::ConsentAnswer answer);
-    void Answer(game::ConfirmPopup::RESULT result);
-
-private:
-    void Deliver();
-    game::BootSetup::ConsentAnswer m_waiting;
-    std::optional<game::ConfirmPopup::RESULT> m_answer;
-};
-
-// Registers the placeholder "Main": it traces "lobby start" when it starts.
-
 // The script services above.
-void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network,
-                          std::shared_ptr<ConsentStandIn> consent);
+void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network);
 
 }  // namespace app

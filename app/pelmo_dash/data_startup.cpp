@@ -157,14 +157,13 @@ int Run(const DataStartupOptions& options) {
         platform::LoadProgramConfig({}, platform::SettingsFiles(options.contentDir, "pelmo_dash"));
     auto network = std::make_shared<FakeNetwork>();
     network->countryCode = settings.countryCode;
-    auto consent = std::make_shared<ConsentStandIn>();
 
     // With a script every frame goes through the session, which also takes
     // over the trace (each line led by its frame number).
     std::optional<engine::SessionRunner> runner;
     if (script) {
         runner.emplace();
-        RegisterBootServices(*runner, network, consent);
+        RegisterBootServices(*runner, network);
         if (options.trace) runner->SetTraceOutput([](std::string_view line) { PrintShortTrace(nullptr, line); });
         if (!runner->Start(std::move(*script))) {
             std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.string().c_str());
@@ -210,7 +209,6 @@ int Run(const DataStartupOptions& options) {
     game::RegisterBarberInventories();
 
     game::BootSetup& boot = game::BootSetup::Current();
-    boot.openConsent = [consent](game::BootSetup::ConsentAnswer answer) { consent->Open(std::move(answer)); };
     boot.afterFirstRunCheck = [] {
         if (game::GameDataLoaderFlags::Current().is_launched_first_time_) engine::Log::Trace("first launch");
     };

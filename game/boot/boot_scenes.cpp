@@ -2,6 +2,8 @@
 
 #include "engine/core/ref.hpp"
 #include "engine/scene/scene_manager.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/boot/check_permission.hpp"
 #include "game/boot/loading.hpp"
 #include "game/boot/logo.hpp"
@@ -10,6 +12,8 @@
 #include "game/core/resource_pre_loader.hpp"
 #include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/data/load_data.hpp"
+#include "game/services/settings/settings_popup_factory.hpp"
+#include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/loading_indicator.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 
@@ -50,6 +54,14 @@ void BuildLoadingScene() {
     GameObject::Create("ResourcePreLoader")->AddComponent<ResourcePreLoader>();
     loading->i_objLoadData = loader;
     loading->i_objHiddenObjectContainer = hidden;
+
+    // The consent popup of the loading steps, with the back key. The phrases
+    // are not loaded yet, so the lobby's popup layer is not built here.
+    GameObject* canvas = GameObject::Create("i_cvsPopup");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>()->sortOrder = 100;
+    GameObject::Create("PopupServices")->AddComponent<BackButtonHandler>();
+    loading->i_objGDPR = BuildGDPRPopup(canvas->transform()).popup;
 
     Logo* logo = GameObject::Create("Logo")->AddComponent<Logo>();
     logo->i_GooglePlayLogo = GameObject::Create("GooglePlayLogo", &logo->transform(), false);

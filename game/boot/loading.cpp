@@ -78,6 +78,8 @@ void Loading::Step(TotalStep step) {
                 open([self](ConfirmPopup::RESULT result) {
                     if (Loading* loading = self.Get()) loading->OnConsentAnswer(result);
                 });
+            } else if (GDPR* popup = i_objGDPR.Get()) {
+                popup->Open(GDPR::OpenType::Tile, GDPR::ON_CLOSE_GDPRPOPUP(this, &Loading::OnConsentAnswer));
             } else {
                 engine::Log::Error("Loading: no consent popup is connected; consent counts as not given");
                 OnConsentAnswer(ConfirmPopup::RESULT::CANCEL);

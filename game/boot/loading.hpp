@@ -15,6 +15,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/routine/routine.hpp"
+#include "game/services/settings/gdpr_popup.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 
 namespace game {
@@ -38,6 +39,9 @@ public:
     engine::Ref<LoadData> i_objLoadData;
     engine::Ref<engine::GameObject> i_objHiddenObjectContainer;
     engine::Ref<engine::GameObject> i_objTermsOfUser;
+    // The consent popup of a first start in the EU; BootSetup's openConsent,
+    // when set, is asked instead.
+    engine::Ref<GDPR> i_objGDPR;
 
     // What the screen shows: the version, the tip and the bar (0 to 1).
     std::string i_txtVersion;

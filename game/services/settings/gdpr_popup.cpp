@@ -29,6 +29,7 @@ void GDPR::Show(const engine::Ref<engine::GameObject>& go, bool show) {
 }
 
 void GDPR::Open(OpenType openType, ON_CLOSE_GDPRPOPUP fnOnClosePopup) {
+    engine::Log::Trace("consent popup open");
     if (BackButtonHandler* handler = BackButtonHandler::Instance.Get()) {
         handler->Push(this, false);
     } else {

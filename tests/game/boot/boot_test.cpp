@@ -124,10 +124,43 @@ TEST_F(BootTest, ARefusedConsentIsStoredAndQuits) {
     EXPECT_FALSE(Traced("lobby start"));
 }
 
-TEST_F(BootTest, NoConsentPopupConnectedCountsAsRefused) {
+// The loading scene's consent popup, reached once its controller is built.
+game::GDPR* SceneConsentPopup() {
+    engine::GameObject* root = engine::SceneManager::FindGameObject("Loading");
+    game::Loading* loading = root ? root->GetComponent<game::Loading>() : nullptr;
+    return loading ? loading->i_objGDPR.Get() : nullptr;
+}
+
+TEST_F(BootTest, WithoutAHookTheLoadingScenesConsentPopupAsksAndAnAgreementGoesOn) {
     SetCountry("DE");
     game::BootSetup::Current().openConsent = nullptr;
-    Boot();
+    Boot([this] { return Traced("consent popup open"); });
+    game::GDPR* popup = SceneConsentPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->OnClick_Agree();
+    RunUntil([this] { return Traced("lobby start"); });
+    EXPECT_TRUE(Traced("lobby start"));
+    EXPECT_FALSE(world().QuitRequested());
+}
+
+TEST_F(BootTest, WithoutAHookARefusalInTheLoadingScenesConsentPopupQuits) {
+    SetCountry("DE");
+    game::BootSetup::Current().openConsent = nullptr;
+    Boot([this] { return Traced("consent popup open"); });
+    game::GDPR* popup = SceneConsentPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->OnClick_Disagree(false);
+    Step(2);
+    EXPECT_TRUE(world().QuitRequested());
+    EXPECT_FALSE(Traced("lobby start"));
+}
+
+TEST_F(BootTest, NoConsentPopupAtAllCountsAsRefused) {
+    SetCountry("DE");
+    game::BootSetup::Current().openConsent = nullptr;
+    Boot([] { return SceneConsentPopup() != nullptr; });
+    engine::DestroyImmediate(&SceneConsentPopup()->gameObject());
+    RunUntil([this] { return Traced("lobby start"); });
     EXPECT_TRUE(world().QuitRequested());
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "no consent popup"));
 }
