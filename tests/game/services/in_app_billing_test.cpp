@@ -20,6 +20,7 @@
 #include "game/core/shared_data.hpp"
 #include "platform/billing/fake_billing.hpp"
 #include "platform/billing/purchase_signature.hpp"
+#include "platform/config/program_config.hpp"
 #include "platform/device/fake_device_info.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -535,6 +536,14 @@ TEST_F(BillingClientTest, NoTokenSignatureOrReceiptReachesTheLog) {
         }
     }
     EXPECT_TRUE(LogContains("purchase.OrderId : FAKE.ORDER."));
+}
+
+// The desktop plays against the stand-in store, so the shipped settings must
+// hold the key its receipts are signed for, or every purchase would fail.
+TEST(ShippedSettings, BillingKeyIsTheDesktopStoresPublicKey) {
+    const platform::ProgramConfig config = platform::LoadProgramConfig({}, {SHIPPED_SETTINGS});
+    EXPECT_EQ(config.billingPublicKey, platform::FakeStorePublicKey());
+    EXPECT_TRUE(platform::IsReadablePublicKey(config.billingPublicKey));
 }
 
 }  // namespace
