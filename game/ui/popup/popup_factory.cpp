@@ -9,6 +9,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/ui/popup/popup_animation.hpp"
+#include "game/ui/popup/ui_parts.hpp"
 
 namespace game {
 
@@ -17,41 +18,17 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-GameObject* MakeUi(const std::string& name, engine::Transform& parent, Vector2 position, Vector2 size,
-                   bool active = true) {
-    GameObject* go = GameObject::Create(name, &parent, active);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return go;
-}
-
-GameObject* MakeFullScreen(const std::string& name, engine::Transform& parent, bool active = true) {
-    GameObject* go = GameObject::Create(name, &parent, active);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->anchorMin = {0.0f, 0.0f};
-    rt->anchorMax = {1.0f, 1.0f};
-    rt->sizeDelta = {0.0f, 0.0f};
-    return go;
-}
-
-engine::Text* MakeText(const std::string& name, engine::Transform& parent, Vector2 position, Vector2 size) {
-    auto* text = MakeUi(name, parent, position, size)->AddComponent<engine::Text>();
-    text->alignment = engine::TextAnchor::MiddleCenter;
-    text->raycastTarget = false;
-    return text;
-}
+using ui_parts::MakeFullScreen;
+using ui_parts::MakeLabel;
+using ui_parts::MakeUi;
 
 // A button with its label; the label is added to `labels`.
 engine::Button* MakeButton(const std::string& name, engine::Transform& row, Vector2 position,
                            engine::Ref<ConfirmPopup> target, const char* handler,
                            std::vector<engine::Ref<engine::Text>>& labels) {
     GameObject* go = MakeUi(name, row, position, {320.0f, 120.0f});
-    auto* image = go->AddComponent<engine::Image>();
-    auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = engine::Ref<engine::Graphic>(image);
-    button->AddPersistentListener(engine::Ref<engine::Component>(target), handler);
-    labels.emplace_back(MakeText("Label", go->transform(), {0.0f, 0.0f}, {300.0f, 100.0f}));
+    engine::Button* button = ui_parts::AddButton(*go, engine::Ref<engine::Component>(target), handler);
+    labels.emplace_back(MakeLabel("Label", go->transform(), {0.0f, 0.0f}, {300.0f, 100.0f}));
     return button;
 }
 
@@ -79,18 +56,18 @@ ConfirmPopupParts BuildConfirmPopup(engine::Transform& canvas, const ConfirmPopu
 
     GameObject* title = MakeUi("i_objTitle", body, {0.0f, 280.0f}, {900.0f, 120.0f});
     popup->i_objTitle = engine::Ref<GameObject>(title);
-    popup->i_txtTitle = engine::Ref<engine::Text>(MakeText("i_txtTitle", title->transform(), {0, 0}, {860, 100}));
+    popup->i_txtTitle = engine::Ref<engine::Text>(MakeLabel("i_txtTitle", title->transform(), {0, 0}, {860, 100}));
 
     GameObject* contents = MakeUi("i_objContents", body, {0.0f, 60.0f}, {860.0f, 300.0f});
     popup->i_objContents = engine::Ref<GameObject>(contents);
     popup->i_txtContents =
-        engine::Ref<engine::Text>(MakeText("i_txtContents", contents->transform(), {0, 0}, {860, 300}));
+        engine::Ref<engine::Text>(MakeLabel("i_txtContents", contents->transform(), {0, 0}, {860, 300}));
 
     GameObject* rewardIcon = MakeUi("i_imgReward", body, {-80.0f, -120.0f}, {120.0f, 120.0f});
     auto* rewardImage = rewardIcon->AddComponent<engine::Image>();
     rewardImage->raycastTarget = false;
     popup->i_imgReward = engine::Ref<engine::Image>(rewardImage);
-    popup->i_txtReward = engine::Ref<engine::Text>(MakeText("i_txtReward", body, {80.0f, -120.0f}, {200, 100}));
+    popup->i_txtReward = engine::Ref<engine::Text>(MakeLabel("i_txtReward", body, {80.0f, -120.0f}, {200, 100}));
 
     ConfirmPopupParts parts;
     parts.popup = self;

@@ -6,6 +6,7 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/ui/popup/popup_manager.hpp"
+#include "game/ui/popup/ui_parts.hpp"
 
 namespace game {
 
@@ -14,28 +15,11 @@ namespace {
 using engine::GameObject;
 using engine::Vector2;
 
-GameObject* MakeUi(const std::string& name, engine::Transform& parent, Vector2 position, Vector2 size,
-                   bool active = true) {
-    GameObject* go = GameObject::Create(name, &parent, active);
-    auto* rt = go->AddComponent<engine::RectTransform>();
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-    return go;
-}
-
-GameObject* MakeFullScreen(const std::string& name, engine::Transform& parent, bool active = true) {
-    GameObject* go = MakeUi(name, parent, {0.0f, 0.0f}, {0.0f, 0.0f}, active);
-    auto* rt = go->GetComponent<engine::RectTransform>();
-    rt->anchorMin = {0.0f, 0.0f};
-    rt->anchorMax = {1.0f, 1.0f};
-    return go;
-}
+using ui_parts::MakeFullScreen;
+using ui_parts::MakeUi;
 
 engine::Ref<engine::Text> MakeText(const std::string& name, engine::Transform& parent, Vector2 position) {
-    auto* text = MakeUi(name, parent, position, {800.0f, 100.0f})->AddComponent<engine::Text>();
-    text->alignment = engine::TextAnchor::MiddleCenter;
-    text->raycastTarget = false;
-    return engine::Ref<engine::Text>(text);
+    return engine::Ref<engine::Text>(ui_parts::MakeLabel(name, parent, position, {800.0f, 100.0f}));
 }
 
 engine::Ref<engine::Image> MakeIcon(const std::string& name, engine::Transform& parent, Vector2 position) {
@@ -45,11 +29,7 @@ engine::Ref<engine::Image> MakeIcon(const std::string& name, engine::Transform& 
 }
 
 engine::Button* MakeButton(GameObject* go, const engine::Ref<engine::Component>& target, const char* handler) {
-    auto* image = go->AddComponent<engine::Image>();
-    auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = engine::Ref<engine::Graphic>(image);
-    button->AddPersistentListener(target, handler);
-    return button;
+    return ui_parts::AddButton(*go, target, handler);
 }
 
 // The holder (inactive until its fields are set), its tap area and frame.
