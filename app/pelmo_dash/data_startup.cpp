@@ -10,6 +10,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
+#include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/resource/resources.hpp"
@@ -36,13 +37,18 @@
 #include "game/profile/my_info.hpp"
 #include "game/profile/progress_table_loaders.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/services/ad_mediation_manager.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/analytics_timer.hpp"
+#include "game/services/game_center_manager.hpp"
 #include "game/services/in_app_billing.hpp"
+#include "platform/ads/desktop_ads.hpp"
 #include "platform/billing/fake_billing.hpp"
 #include "platform/config/program_config.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/device/linux_device_info.hpp"
+#include "platform/game_services/desktop_game_services.hpp"
+#include "platform/game_services/fake_saved_games.hpp"
 
 namespace app {
 namespace {
@@ -200,6 +206,16 @@ int Run(const DataStartupOptions& options) {
     game::BillingManager::SetLoadingIndicator([](bool show) { game::GameDataLoader::ShowLoadingIndicator(show, true); });
     kept->AddComponent<game::BillingManager>();
 
+    // The desktop's stand-ins for the game services and the ad network; a
+    // missing settings file means every call succeeds.
+    const std::filesystem::path desktopServices = options.saveDir / "desktop_services.json";
+    game::GameCenterManager::SetServices(
+        platform::MakeDesktopGameServices(platform::LoadDesktopGameServicesOptions(desktopServices)),
+        std::make_shared<platform::FakeSavedGames>(options.saveDir / "saved_games"), settings);
+    kept->AddComponent<game::GameCenterManager>();
+    game::AdMediationManager::SetAdsService(platform::MakeDesktopAds(platform::LoadDesktopAdsOptions(desktopServices)));
+    game::AdMediationManager::SetAppKey(std::string(settings.adAppKey.Reveal()));
+
     game::PlayerPrefsManager& prefs = game::PlayerPrefsManager::Instance();
     // Read before the loading steps' check, which turns a first launch's 0 into 1.
     engine::Log::Trace("FirstRun " + std::to_string(prefs.GetInt("FirstRun", 0)));
@@ -212,8 +228,13 @@ int Run(const DataStartupOptions& options) {
     boot.afterFirstRunCheck = [] {
         if (game::GameDataLoaderFlags::Current().is_launched_first_time_) engine::Log::Trace("first launch");
     };
-    boot.afterInventoryInit = [] {
+    boot.afterInventoryInit = [keptRef = engine::Ref<engine::GameObject>(kept)] {
         TraceOwnedThings();
+        // The ads SDK starts once the consent step is behind us (answered, or
+        // skipped offline), so it gets the stored answer; once per process.
+        if (engine::GameObject* object = keptRef.Get(); object && !game::AdMediationManager::instance_) {
+            object->AddComponent<game::AdMediationManager>();
+        }
         // The hub is made once the tables are in: its first reports bring the
         // saved level and interior designs to the achievements.
         game::UserTaskManager::Instance();
