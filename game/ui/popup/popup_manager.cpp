@@ -2,44 +2,19 @@
 
 namespace game {
 
-namespace {
-
-void ShowOverlay(engine::Component& overlay, bool show) { overlay.gameObject().SetActive(show); }
-
-}  // namespace
-
-void ConnectBilling::Awake() {
-    // An Open that ran before the overlay first woke is kept.
-    if (!m_bOpened) ShowOverlay(*this, false);
+void WaitingOverlay::Awake() {
+    if (!m_bOpened) gameObject().SetActive(false);
 }
 
-void ConnectBilling::Open() {
+void WaitingOverlay::Open() {
     m_bOpened = true;
-    ShowOverlay(*this, true);
+    gameObject().SetActive(true);
 }
 
-void ConnectBilling::Close() {
+void WaitingOverlay::Close() {
     m_bOpened = false;
-    ShowOverlay(*this, false);
+    gameObject().SetActive(false);
 }
-
-namespace popup {
-
-void LoadingIndicator::Awake() {
-    if (!m_bOpened) ShowOverlay(*this, false);
-}
-
-void LoadingIndicator::Open() {
-    m_bOpened = true;
-    ShowOverlay(*this, true);
-}
-
-void LoadingIndicator::Close() {
-    m_bOpened = false;
-    ShowOverlay(*this, false);
-}
-
-}  // namespace popup
 
 void PopupManager::Awake() {
     Instance = engine::Ref<PopupManager>(this);

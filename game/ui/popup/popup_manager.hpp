@@ -14,8 +14,9 @@
 
 namespace game {
 
-// "Contacting the store" overlay, around purchases and cloud saves.
-class ConnectBilling : public engine::Behaviour {
+// A full-screen overlay that waits with the player; an Open before it
+// first woke is kept.
+class WaitingOverlay : public engine::Behaviour {
 public:
     void Open();
     void Close();
@@ -27,23 +28,15 @@ protected:
 private:
     bool m_bOpened = false;
 };
+
+// "Contacting the store" overlay, around purchases and cloud saves.
+class ConnectBilling : public WaitingOverlay {};
 
 namespace popup {
 
 // The scene's loading overlay (PopupManager's), around ad waits, purchases
 // and cloud loads.
-class LoadingIndicator : public engine::Behaviour {
-public:
-    void Open();
-    void Close();
-    bool IsOpened() const { return m_bOpened; }
-
-protected:
-    void Awake() override;
-
-private:
-    bool m_bOpened = false;
-};
+class LoadingIndicator : public WaitingOverlay {};
 
 }  // namespace popup
 
