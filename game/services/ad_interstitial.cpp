@@ -8,17 +8,10 @@
 #include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/core/util.hpp"
 #include "game/profile/my_info.hpp"
+#include "game/services/ad_wait.hpp"
 #include "game/services/perform_main_thread.hpp"
 
 namespace game {
-
-namespace {
-
-// Game time reached the next poll. The float 0.1 is a hair above three
-// frames of 1/30 s; without the margin every poll would take a fourth frame.
-bool PollDue(double due) { return engine::Time::ScaledTimeD() + 1e-6 >= due; }
-
-}  // namespace
 
 namespace {
 
@@ -131,28 +124,12 @@ void AdInterstitial::SetInterval(int32_t interval) {
 void AdInterstitial::ShowIfPossible() {
     m_state->need_to_close_indicator_ = false;
     GameDataLoader::ShowLoadingIndicator(true, false);
-    engine::StartRoutine(*this, WaitRoutine());
+    if (!IsLoaded()) Prepare();
+    engine::StartRoutine(*this, WaitForAd(this, kMaxWait, kPollSeconds));
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->Mute();
 }
 
-engine::Routine AdInterstitial::WaitRoutine() {
-    if (!IsLoaded()) Prepare();
-    // Each poll adds one frame's time, not the pause between polls.
-    float waited = 0.0f;
-    while (true) {
-        if (IsLoaded()) {
-            Show();
-            co_return;
-        }
-        waited += engine::Time::DeltaTime();
-        if (waited > kMaxWait) {
-            OnClosed();
-            co_return;
-        }
-        const double due = engine::Time::ScaledTimeD() + kPollSeconds;
-        co_await engine::WaitUntil([due] { return PollDue(due); });
-    }
-}
+void AdInterstitial::GiveUpWaiting() { OnClosed(); }
 
 bool AdInterstitial::IsLoaded() const {
     platform::AdsService* sdk = AdMediationManager::Sdk();

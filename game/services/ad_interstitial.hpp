@@ -27,7 +27,7 @@ public:
     static inline engine::Ref<AdInterstitial> Instance;
 
     static constexpr int32_t kDefaultInterval = 3;
-    // No ad ready after this much waiting (see WaitRoutine) ends the request.
+    // No ad ready after this much waiting (see WaitForAd) ends the request.
     static constexpr float kMaxWait = 10.0f;
     static constexpr float kPollSeconds = 0.1f;
 
@@ -69,7 +69,10 @@ private:
     struct State;
     class SdkListener;
 
-    engine::Routine WaitRoutine();
+    // The end of a wait for an ad that never loaded.
+    void GiveUpWaiting();
+    template <class Ad>
+    friend engine::Routine WaitForAd(Ad* ad, float maxWait, float pollSeconds);
 
     int32_t counter_ = 0;
     int32_t interval_ = kDefaultInterval;

@@ -6,16 +6,9 @@
 #include "engine/core/time.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/core/sound_manager.hpp"
+#include "game/services/ad_wait.hpp"
 
 namespace game {
-
-namespace {
-
-// Game time reached the next poll. The float 0.1 is a hair above three
-// frames of 1/30 s; without the margin every poll would take a fourth frame.
-bool PollDue(double due) { return engine::Time::ScaledTimeD() + 1e-6 >= due; }
-
-}  // namespace
 
 // Runs on the SDK's thread: flags only. Holds the flags weakly, so nothing
 // is touched once the component is gone.
@@ -70,27 +63,13 @@ void AdRewardVideo::ShowIfPossible(engine::Callback<bool> callback) {
         done.Invoke(false);
         return;
     }
-    engine::StartRoutine(*this, WaitRoutine());
+    engine::StartRoutine(*this, WaitForAd(this, kMaxWait, kPollSeconds));
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->Mute();
 }
 
-engine::Routine AdRewardVideo::WaitRoutine() {
-    // Each poll adds one frame's time, not the pause between polls.
-    float waited = 0.0f;
-    while (true) {
-        if (IsLoaded()) {
-            Show();
-            co_return;
-        }
-        waited += engine::Time::DeltaTime();
-        if (waited > kMaxWait) {
-            isReward = false;
-            OnClosed();
-            co_return;
-        }
-        const double due = engine::Time::ScaledTimeD() + kPollSeconds;
-        co_await engine::WaitUntil([due] { return PollDue(due); });
-    }
+void AdRewardVideo::GiveUpWaiting() {
+    isReward = false;
+    OnClosed();
 }
 
 bool AdRewardVideo::IsLoaded() const {

@@ -55,7 +55,10 @@ private:
         std::atomic<bool> show_failed_{false};
     };
 
-    engine::Routine WaitRoutine();
+    // The end of a wait for an ad that never loaded.
+    void GiveUpWaiting();
+    template <class Ad>
+    friend engine::Routine WaitForAd(Ad* ad, float maxWait, float pollSeconds);
     void ClearPending();
 
     engine::CallbackField<bool> m_CallBack;
