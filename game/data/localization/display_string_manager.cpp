@@ -11,40 +11,16 @@ std::string StringDataPath(StringDataGID gid) {
 }
 
 std::span<const CsvField<DisplayStringCSV>> DisplayStringCSV::Fields() {
-    static const CsvField<DisplayStringCSV> fields[] = {
-        {"ID", &DisplayStringCSV::ID},
-        {"Korean", &DisplayStringCSV::Korean},
-        {"English", &DisplayStringCSV::English},
-        {"Japanese", &DisplayStringCSV::Japanese},
-        {"ChineseSimplified", &DisplayStringCSV::ChineseSimplified},
-        {"ChineseTraditional", &DisplayStringCSV::ChineseTraditional},
-        {"German", &DisplayStringCSV::German},
-        {"Italian", &DisplayStringCSV::Italian},
-        {"Spanish", &DisplayStringCSV::Spanish},
-        {"French", &DisplayStringCSV::French},
-        {"Portuguese", &DisplayStringCSV::Portuguese},
-        {"Turkish", &DisplayStringCSV::Turkish},
-        {"Russian", &DisplayStringCSV::Russian},
-    };
+    static const auto fields = KeyAndLanguageFields("ID", &DisplayStringCSV::ID);
     return fields;
 }
 
 std::string DisplayStringCSV::GetStringByLanguage(SUPPORTED_LANGUAGE_TYPE language) const {
-    const std::optional<std::string>* column = &English;
-    switch (language) {
-        case SUPPORTED_LANGUAGE_TYPE::Korean: column = &Korean; break;
-        case SUPPORTED_LANGUAGE_TYPE::English: column = &English; break;
-        case SUPPORTED_LANGUAGE_TYPE::Japanese: column = &Japanese; break;
-        case SUPPORTED_LANGUAGE_TYPE::ChineseSimplified: column = &ChineseSimplified; break;
-        case SUPPORTED_LANGUAGE_TYPE::ChineseTraditional: column = &ChineseTraditional; break;
-        case SUPPORTED_LANGUAGE_TYPE::German: column = &German; break;
-        case SUPPORTED_LANGUAGE_TYPE::Italian: column = &Italian; break;
-        case SUPPORTED_LANGUAGE_TYPE::Spanish: column = &Spanish; break;
-        case SUPPORTED_LANGUAGE_TYPE::French: column = &French; break;
-        case SUPPORTED_LANGUAGE_TYPE::Portuguese: column = &Portuguese; break;
-        case SUPPORTED_LANGUAGE_TYPE::Turkish: column = &Turkish; break;
-        case SUPPORTED_LANGUAGE_TYPE::Russian: column = &Russian; break;
-    }
+    // The languages are numbered 1 to 12 in the order of the columns.
+    const int32_t index = static_cast<int32_t>(language) - 1;
+    const auto texts = LanguageTexts(*this);
+    const std::optional<std::string>* column =
+        index >= 0 && index < static_cast<int32_t>(texts.size()) ? texts[static_cast<size_t>(index)] : &English;
     return column->value_or(std::string());
 }
 

@@ -14,6 +14,7 @@
 #include "game/data/data_gid.hpp"
 #include "game/data/data_loader.hpp"
 #include "game/data/localization/localization_manager.hpp"
+#include "game/data/tables/name_tables.hpp"
 
 namespace game {
 
@@ -22,20 +23,8 @@ using StringDataGID = DataGID::StringDataGID;
 // "StringData/" followed by the table id.
 std::string StringDataPath(StringDataGID gid);
 
-struct DisplayStringCSV : CSV2ClassBase<DisplayStringCSV> {
+struct DisplayStringCSV : CSV2ClassBase<DisplayStringCSV>, LanguageColumns {
     std::optional<std::string> ID;
-    std::optional<std::string> Korean;
-    std::optional<std::string> English;
-    std::optional<std::string> Japanese;
-    std::optional<std::string> ChineseSimplified;
-    std::optional<std::string> ChineseTraditional;
-    std::optional<std::string> German;
-    std::optional<std::string> Italian;
-    std::optional<std::string> Spanish;
-    std::optional<std::string> French;
-    std::optional<std::string> Portuguese;
-    std::optional<std::string> Turkish;
-    std::optional<std::string> Russian;
 
     // The column of that language; any other value gives English. A column
     // the table lacks gives the empty text.

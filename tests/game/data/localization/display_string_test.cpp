@@ -232,4 +232,24 @@ TEST_F(DisplayStringTest, ShippedTextTablesAreComplete) {
     }
 }
 
+TEST(DisplayStringRow, EachLanguageReadsItsOwnColumnAndAnyOtherValueEnglish) {
+    // Each column holds its own name.
+    std::string header = "ID";
+    std::string line = "X";
+    for (std::string_view column : game::kLanguageColumns) {
+        header += "," + std::string(column);
+        line += "," + std::string(column);
+    }
+    game::CSV2Class<game::DisplayStringCSV> reader{"test"};
+    ASSERT_TRUE(reader.Load(header + "\n" + line + "\n"));
+    ASSERT_TRUE(reader.All() && reader.All()->size() == 1u);
+    const game::DisplayStringCSV& row = reader.All()->front();
+    for (auto language : game::AllSupportedLanguages()) {
+        EXPECT_EQ(row.GetStringByLanguage(language), game::LanguageName(language));
+    }
+    for (int32_t other : {0, 13, -1}) {
+        EXPECT_EQ(row.GetStringByLanguage(static_cast<game::SUPPORTED_LANGUAGE_TYPE>(other)), "English") << other;
+    }
+}
+
 }  // namespace
