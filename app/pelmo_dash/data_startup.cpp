@@ -42,6 +42,7 @@
 #include "game/services/analytics_timer.hpp"
 #include "game/services/game_center_manager.hpp"
 #include "game/services/in_app_billing.hpp"
+#include "game/services/web_links.hpp"
 #include "platform/ads/desktop_ads.hpp"
 #include "platform/billing/fake_billing.hpp"
 #include "platform/config/program_config.hpp"
@@ -49,6 +50,7 @@
 #include "platform/device/linux_device_info.hpp"
 #include "platform/game_services/desktop_game_services.hpp"
 #include "platform/game_services/fake_saved_games.hpp"
+#include "platform/url/url_opener.hpp"
 
 namespace app {
 namespace {
@@ -79,6 +81,21 @@ public:
 
 private:
     std::unique_ptr<platform::Analytics> m_inner;
+};
+
+// Without a window there is no browser to show a page in: a link is traced
+// ("link <address>") and not handed on.
+class TracingUrlOpener : public platform::UrlOpener {
+public:
+    bool Open(std::string_view url) override {
+        std::string why;
+        if (!platform::IsOpenableUrl(url, &why)) {
+            engine::Log::Error("open url: refused (" + why + ")");
+            return false;
+        }
+        engine::Log::Trace("link " + std::string(url));
+        return true;
+    }
 };
 
 void TraceTable(std::string_view path, std::string_view text) {
@@ -159,8 +176,12 @@ int Run(const DataStartupOptions& options) {
     config.captureLog = false;
     engine::World world(config);
 
+    platform::ProgramConfig builtIn;
+    builtIn.urls = game::WebLinks::Defaults();
     const platform::ProgramConfig settings =
-        platform::LoadProgramConfig({}, platform::SettingsFiles(options.contentDir, "pelmo_dash"));
+        platform::LoadProgramConfig(builtIn, platform::SettingsFiles(options.contentDir, "pelmo_dash"));
+    game::WebLinks::Configure(settings.urls);
+    game::WebLinks::SetOpener(std::make_shared<TracingUrlOpener>());
     auto network = std::make_shared<FakeNetwork>();
     network->countryCode = settings.countryCode;
 
@@ -239,21 +260,18 @@ int Run(const DataStartupOptions& options) {
         // saved level and interior designs to the achievements.
         game::UserTaskManager::Instance();
     };
-    boot.configureLoadData = [device](game::LoadData& loader) {
+    boot.afterLanguageStartUp = [](const std::string& language) {
+        // The start-up itself reads the early tables; trace them like the rest.
+        for (const game::DisplayStringDataLoader& early : game::DisplayStringManager::Instance().EarlyLoaderList()) {
+            const std::string path = game::StringDataPath(early.DataGid);
+            if (auto text = engine::Resources::LoadText(path)) TraceTable(path, text->text);
+        }
+        engine::Log::Trace("language " + language);
+    };
+    boot.configureLoadData = [](game::LoadData& loader) {
         using game::LoadData;
         game::RegisterProgressTableLoaders(loader);
         loader.SetRestartQuery([] { return game::SharedData::Instance && game::SharedData::Instance->isRestart; });
-        loader.SetBeforeUITextHook([device] {
-            const std::string language = game::LocalizeInitializer::StartUp(device.get());
-            // The start-up itself reads the early tables; trace them like the rest.
-            for (const game::DisplayStringDataLoader& early :
-                 game::DisplayStringManager::Instance().EarlyLoaderList()) {
-                const std::string path = game::StringDataPath(early.DataGid);
-                if (auto text = engine::Resources::LoadText(path)) TraceTable(path, text->text);
-            }
-            engine::Log::Trace("language " + language);
-            return true;
-        });
         // Wrap the loader of every entry (the stand-ins included) for the trace.
         loader.InitDataLoaderInfoList();
         for (const LoadData::DataLoaderInfo& info : loader.DataLoaderInfoList()) {

@@ -4,12 +4,14 @@
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/boot/boot_setup.hpp"
 #include "game/boot/check_permission.hpp"
 #include "game/boot/loading.hpp"
 #include "game/boot/logo.hpp"
 #include "game/boot/restart.hpp"
 #include "game/boot/scene_names.hpp"
 #include "game/core/resource_pre_loader.hpp"
+#include "game/core/shared_data.hpp"
 #include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/data/load_data.hpp"
 #include "game/services/settings/settings_popup_factory.hpp"
@@ -47,6 +49,13 @@ void BuildLoadingScene() {
     loading->i_objLoadingUI = ui;
     loading->i_objLoadingText = GameObject::Create("LoadingText", &ui->transform());
     loading->i_objTermsOfUser = GameObject::Create("TermsOfUse", &root->transform(), false);
+
+    LocalizeInitializer* localize = GameObject::Create("LocalizeInitializer")->AddComponent<LocalizeInitializer>();
+    if (const SharedData* shared = SharedData::Instance.Get()) localize->SetDeviceInfo(shared->DeviceInfo());
+    localize->SetOnStartedUp([](const std::string& language) {
+        if (const auto& after = BootSetup::Current().afterLanguageStartUp) after(language);
+    });
+    loading->i_objLocalize = localize;
 
     GameObject* hidden = GameObject::Create("HiddenObjectContainer", nullptr, false);
     LoadData* loader = GameObject::Create("LoadData")->AddComponent<LoadData>();

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/core/world_local.hpp"
@@ -26,9 +27,11 @@ struct BootSetup {
     // Opens the consent popup in its first-start form; the answer is OK
     // exactly when consent was stored as given. Empty: counted as refused.
     std::function<void(ConsentAnswer answer)> openConsent;
-    // Fills the scene's table loader (its loaders, restart query and
-    // language start-up) before the load starts.
+    // Fills the scene's table loader (its loaders and restart query) before
+    // the load starts.
     std::function<void(LoadData& loader)> configureLoadData;
+    // After each language start-up, with the language that became current.
+    std::function<void(const std::string& language)> afterLanguageStartUp;
     // After the first-run check of the loading steps.
     std::function<void()> afterFirstRunCheck;
     // After Inventory.Init, once the tables are in.

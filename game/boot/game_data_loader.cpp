@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/boot/boot_setup.hpp"
+#include "game/boot/loading.hpp"
 #include "game/boot/scene_names.hpp"
 #include "game/core/player_prefs.hpp"
 #include "game/core/resource_manager.hpp"
@@ -53,6 +54,9 @@ void GameDataLoader::Start() {
     // Nothing of the sound is usable before its set-up; a direct start plays
     // no title music.
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->InitOnLoading();
+    // No loading scene ran, so neither did its language start-up; the
+    // tables' names need it.
+    Loading::RunLanguageStartUp();
     auto* loader = dynamic_cast<LoadData*>(i_objLoadData.Get());
     if (!loader) {
         engine::Log::Error("GameDataLoader: a direct start without a table loader; going on without tables");

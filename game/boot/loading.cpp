@@ -18,6 +18,7 @@
 #include "game/profile/inventory.hpp"
 #include "game/services/game_center_manager.hpp"
 #include "game/services/in_app_billing.hpp"
+#include "game/services/web_links.hpp"
 
 namespace game {
 namespace {
@@ -111,6 +112,10 @@ void Loading::Step(TotalStep step) {
                 sound->InitOnLoading();
                 sound->PlayBGMTitle();
             }
+            if (LocalizeInitializer* localize = i_objLocalize.Get(); !localize || localize->language.empty()) {
+                engine::Log::Warning("Loading: the language start-up has not run; running it before the tables");
+                RunLanguageStartUp();
+            }
             if (LoadData* loader = i_objLoadData.Get()) {
                 if (const auto& configure = BootSetup::Current().configureLoadData) configure(*loader);
                 loader->StartLoadData(LoadData::ON_FINISH_LOADDATA(this, &Loading::OnFinish_LoadData));
@@ -145,6 +150,16 @@ void Loading::OnConsentAnswer(ConfirmPopup::RESULT result) {
 }
 
 void Loading::OnLoginAnswer(bool) { Step(TotalStep::StartLoad); }
+
+void Loading::RunLanguageStartUp() {
+    const SharedData* shared = SharedData::Instance.Get();
+    const std::string language = LocalizeInitializer::StartUp(shared ? shared->DeviceInfo().get() : nullptr);
+    if (const auto& after = BootSetup::Current().afterLanguageStartUp) after(language);
+}
+
+void Loading::OnClick_ShowGDPRDetails() { WebLinks::Open(WebLink::PrivacyPolicy); }
+
+void Loading::OnClick_QuellonCallshop() { WebLinks::Open(WebLink::DeveloperPage); }
 
 void Loading::OnClick_FirstAgree() {
     isFirstAgreed = !isFirstAgreed;

@@ -14,7 +14,9 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
+#include "game/data/localization/localize_initializer.hpp"
 #include "game/services/settings/gdpr_popup.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 
@@ -23,6 +25,16 @@ namespace game {
 class LoadData;
 
 class Loading : public engine::Behaviour {
+    ENGINE_HANDLERS(Loading, engine::Behaviour, table) {
+        table.Add("OnClick_ShowGDPRDetails", &Loading::OnClick_ShowGDPRDetails);
+        table.Add("OnClick_QuellonCallshop", &Loading::OnClick_QuellonCallshop);
+        table.Add("OnClick_FirstAgree", &Loading::OnClick_FirstAgree);
+        table.Add("OnClick_SecondAgree", &Loading::OnClick_SecondAgree);
+        table.Add("MoreGameCloseProcess", &Loading::MoreGameCloseProcess);
+        table.Add("OnClick_MoreGameOpen", &Loading::OnClick_MoreGameOpen);
+        table.Add("StartLobby", &Loading::StartLobby);
+    }
+
 public:
     enum class TotalStep : int32_t { First = 0, MoreGame = 1, GDPR = 2, TermsOfUse = 3, Login = 4, StartLoad = 5, End = 6 };
     // The value is the bar's percentage.
@@ -42,6 +54,9 @@ public:
     // The consent popup of a first start in the EU; BootSetup's openConsent,
     // when set, is asked instead.
     engine::Ref<GDPR> i_objGDPR;
+    // The scene's language start-up, which runs one frame after the scene
+    // starts; should it not have run by the load step, the step runs it.
+    engine::Ref<LocalizeInitializer> i_objLocalize;
 
     // What the screen shows: the version, the tip and the bar (0 to 1).
     std::string i_txtVersion;
@@ -64,11 +79,19 @@ public:
 
     void OnFinish_LoadData();
     void OnFinish_ResourcePreload();
+    // The privacy-policy page and the publisher's page of the app store.
+    void OnClick_ShowGDPRDetails();
+    void OnClick_QuellonCallshop();
     void OnClick_FirstAgree();
     void OnClick_SecondAgree();
     void MoreGameCloseProcess() { Step(TotalStep::Login); }
     void OnClick_MoreGameOpen() {}
     void StartLobby();
+
+    // The language start-up outside the scene's component (a direct start):
+    // picks the language with the device kept on SharedData, then tells
+    // BootSetup's afterLanguageStartUp.
+    static void RunLanguageStartUp();
 
     // The percentage the bar shows now.
     int32_t ShownPercent() const;

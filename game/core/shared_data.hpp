@@ -55,6 +55,7 @@ public:
     bool isOnline() const;
     // The device asked by isOnline; none means online.
     void SetDeviceInfo(std::shared_ptr<const platform::DeviceInfo> device) { m_device = std::move(device); }
+    const std::shared_ptr<const platform::DeviceInfo>& DeviceInfo() const { return m_device; }
 
     // The cloud-save dictionary.
     void SetLocalData(std::string_view key, engine::Variant value);

@@ -21,8 +21,8 @@
 #include "game/profile/user_task_manager.hpp"
 #include "game/services/ad_reward_video.hpp"
 #include "game/services/analytics_event.hpp"
+#include "game/services/web_links.hpp"
 #include "game/ui/popup/ui_manager.hpp"
-#include "platform/url/url_opener.hpp"
 
 namespace game {
 
@@ -58,18 +58,6 @@ void LobbyUIManager::OpenSelectLanguagePopup() {
     // Copied: opening the popup may install another opener.
     const std::function<void()> open = s_hooks->openSelectLanguagePopup;
     open();
-}
-
-void LobbyUIManager::SetUrlOpener(std::shared_ptr<platform::UrlOpener> opener) {
-    s_hooks->urlOpener = std::move(opener);
-}
-
-void LobbyUIManager::OpenUrl(std::string_view url) {
-    if (!s_hooks->urlOpener) {
-        engine::Log::Warning("LobbyUIManager: no link opener, not opened: " + std::string(url));
-        return;
-    }
-    s_hooks->urlOpener->Open(url);
 }
 
 // ---- lifecycle ----
@@ -457,7 +445,7 @@ void LobbyUIManager::OnClose_YoutubeConfirm(ConfirmPopup::RESULT result) {
 }
 
 void LobbyUIManager::OpenYoutube() {
-    OpenUrl(kYoutubeUrl);
+    WebLinks::Open(WebLink::VideoChannel);
     MyInfo::Instance().OpenYoutube();
 }
 
@@ -491,7 +479,7 @@ void LobbyUIManager::OnClickCrossPromotionBtn() {
 }
 
 void LobbyUIManager::OnClose_CrossPromotion(ConfirmPopup::RESULT result) {
-    if (result == ConfirmPopup::RESULT::OK) OpenUrl(kCrossPromotionUrl);
+    if (result == ConfirmPopup::RESULT::OK) WebLinks::Open(WebLink::CrossPromotion);
 }
 
 void LobbyUIManager::OnClick_MoreGameOpen() {

@@ -37,10 +37,6 @@
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 
-namespace platform {
-class UrlOpener;
-}
-
 namespace game {
 
 // The run's hub as the lobby sees it. The hub lives with the run, above this
@@ -75,8 +71,6 @@ public:
     static constexpr const char* kExitPhrase = "EXIT_ASK";
     static constexpr const char* kNetworkPhrase = "NOTIFY_NETWORK_CONNECT";
     static constexpr const char* kRunScene = "InGame";
-    static constexpr std::string_view kYoutubeUrl = "https://example.org/pelmo-channel";
-    static constexpr std::string_view kCrossPromotionUrl = "https://example.org/more-from-us";
 
     // The controller of the current lobby scene; null outside the lobby.
     static inline engine::Ref<LobbyUIManager> Instance;
@@ -103,8 +97,6 @@ public:
     // SelectLanguagePopup.Open, for the lobby's language button.
     static void SetSelectLanguagePopupOpener(std::function<void()> open);
     static void OpenSelectLanguagePopup();
-    // The browser, for the video channel and the cross-promotion page.
-    static void SetUrlOpener(std::shared_ptr<platform::UrlOpener> opener);
 
     // Scene data; all optional.
     engine::Ref<engine::GameObject> i_cvsBarber;
@@ -202,7 +194,6 @@ private:
     void OpenYoutube();
     void OpenYTB_Reward_Popup(int32_t diaCount);
     void ShowNetworkNotice();
-    static void OpenUrl(std::string_view url);
     static ConfirmPopup* Confirm(const char* what);
     static void ActivateBonusButton(const engine::Ref<engine::GameObject>& button);
     static void SetObjectActive(const engine::Ref<engine::GameObject>& object, bool active);
@@ -212,7 +203,6 @@ private:
     struct Hooks {
         RewardPopupHooks rewardPopups;
         std::function<void()> openSelectLanguagePopup;
-        std::shared_ptr<platform::UrlOpener> urlOpener;
     };
     static constinit inline engine::WorldLocal<Hooks> s_hooks{};
 };

@@ -64,10 +64,9 @@ string(REGEX MATCHALL "\nitem [A-Z0-9_]+ -?[0-9]+|\ncostumes[^\n]*|\nlevel [^\n]
 if(NOT second_owned STREQUAL first_owned)
   message(FATAL_ERROR "the second run owns something else:\n${first_owned}\nversus\n${second_owned}")
 endif()
-# The loading screen asks for a tip before the tables are in, so a fresh
-# process always logs that one; nothing else may be an error.
-string(REPLACE "\nlog error: Not Tip Phrase!!!, Check Tip Phrase Data\n" "\n" checked "${out}")
-if(checked MATCHES "\nlog error")
+# The language start-up runs before the loading screen picks its tip, so
+# a second start logs no error at all.
+if(out MATCHES "\nlog error")
   message(FATAL_ERROR "the second run logged an error:\n${out}")
 endif()
 file(REMOVE_RECURSE ${OUT})

@@ -72,6 +72,8 @@ void LocalizeInitializer::Start() { m_init = engine::StartRoutine(*this, Init())
 engine::Routine LocalizeInitializer::Init() {
     co_await engine::NextFrame{};
     language = StartUp(m_device.get());
+    // Copied: the callback may replace itself.
+    if (const auto done = m_onStartedUp) done(language);
 }
 
 }  // namespace game

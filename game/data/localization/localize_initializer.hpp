@@ -1,6 +1,7 @@
 #pragma once
 // Language start-up: picks the language (the saved choice, else the
 // device's) and fills the phrase store with every language.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ public:
     // The device asked when no language is saved; none counts as a failed
     // locale query.
     void SetDeviceInfo(std::shared_ptr<const platform::DeviceInfo> device) { m_device = std::move(device); }
+    // Told the chosen language once the component's start-up has run.
+    void SetOnStartedUp(std::function<void(const std::string& language)> done) { m_onStartedUp = std::move(done); }
 
     // The whole start-up at once, for starts that have no loading scene.
     // Returns the language that became current.
@@ -44,6 +47,7 @@ private:
     engine::Routine Init();
 
     std::shared_ptr<const platform::DeviceInfo> m_device;
+    std::function<void(const std::string&)> m_onStartedUp;
     engine::RoutineHandle m_init;
 };
 

@@ -2,27 +2,9 @@
 
 #include "engine/core/log.hpp"
 #include "game/core/shared_data.hpp"
-#include "platform/url/url_opener.hpp"
+#include "game/services/web_links.hpp"
 
 namespace game {
-
-namespace {
-
-constinit engine::WorldLocal<std::string> s_privacyPolicyUrl{};
-constinit engine::WorldLocal<std::shared_ptr<platform::UrlOpener>> s_urlOpener{};
-
-constexpr const char* kDefaultPrivacyPolicyUrl = "https://example.org/privacy-policy";
-
-}  // namespace
-
-void GDPR::SetPrivacyPolicyUrl(std::string url) { *s_privacyPolicyUrl = std::move(url); }
-
-const std::string& GDPR::PrivacyPolicyUrl() {
-    if (s_privacyPolicyUrl->empty()) *s_privacyPolicyUrl = kDefaultPrivacyPolicyUrl;
-    return *s_privacyPolicyUrl;
-}
-
-void GDPR::SetUrlOpener(std::shared_ptr<platform::UrlOpener> opener) { *s_urlOpener = std::move(opener); }
 
 void GDPR::Show(const engine::Ref<engine::GameObject>& go, bool show) {
     if (engine::GameObject* g = go.Get()) g->SetActive(show);
@@ -79,13 +61,7 @@ void GDPR::OnClick_Quit_Yes() {
     Close();
 }
 
-bool GDPR::OpenLink(const std::string& url) {
-    if (const auto& opener = *s_urlOpener) return opener->Open(url);
-    engine::Log::Warning("no link opener; " + url + " is not opened");
-    return false;
-}
-
-void GDPR::OnClick_LearnMore() { OpenLink(PrivacyPolicyUrl()); }
+void GDPR::OnClick_LearnMore() { WebLinks::Open(WebLink::PrivacyPolicy); }
 
 void GDPR::SetGDPR_UI() {
     Show(i_objCloseButton, true);

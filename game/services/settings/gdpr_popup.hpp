@@ -18,9 +18,6 @@
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 
-namespace platform {
-class UrlOpener;
-}
 
 namespace game {
 
@@ -43,14 +40,6 @@ public:
         "Your agreement is required about service terms and privacy policy to use this app.";
     static constexpr const char* kQuitTitle = "NOTICE";
     static constexpr const char* kQuitContent = "The game won't able to use any longer, will you proceed it?";
-
-    // The privacy-policy page and the opener of outside links (none: the
-    // link is only logged).
-    static void SetPrivacyPolicyUrl(std::string url);
-    static const std::string& PrivacyPolicyUrl();
-    static void SetUrlOpener(std::shared_ptr<platform::UrlOpener> opener);
-    // Through that opener; false when it refused the link or there is none.
-    static bool OpenLink(const std::string& url);
 
     // Scene data.
     engine::Ref<engine::Text> i_txtTitle;

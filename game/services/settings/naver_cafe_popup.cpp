@@ -1,24 +1,9 @@
 #include "game/services/settings/naver_cafe_popup.hpp"
 
 #include "engine/core/log.hpp"
-#include "engine/core/world_local.hpp"
-#include "game/services/settings/gdpr_popup.hpp"
+#include "game/services/web_links.hpp"
 
 namespace game {
-
-namespace {
-
-constinit engine::WorldLocal<std::string> s_forumUrl{};
-constexpr const char* kDefaultForumUrl = "https://example.org/forum";
-
-}  // namespace
-
-void NaverCafePopup::SetForumUrl(std::string url) { *s_forumUrl = std::move(url); }
-
-const std::string& NaverCafePopup::ForumUrl() {
-    if (s_forumUrl->empty()) *s_forumUrl = kDefaultForumUrl;
-    return *s_forumUrl;
-}
 
 void NaverCafePopup::Awake() {
     if (!m_bOpened) gameObject().SetActive(false);
@@ -41,6 +26,6 @@ void NaverCafePopup::Close() {
     gameObject().SetActive(false);
 }
 
-void NaverCafePopup::OnClickCafeBtn() { GDPR::OpenLink(ForumUrl()); }
+void NaverCafePopup::OnClickCafeBtn() { WebLinks::Open(WebLink::Forum); }
 
 }  // namespace game

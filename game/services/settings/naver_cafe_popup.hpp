@@ -1,8 +1,6 @@
 #pragma once
 // The popup that links to the game's fan forum on an outside web portal.
 
-#include <string>
-
 #include "engine/core/component.hpp"
 #include "engine/message/message.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
@@ -17,10 +15,6 @@ class NaverCafePopup : public engine::Behaviour, public BackButtonHandler::IBack
     }
 
 public:
-    // The forum page (configuration); opened through GDPR's link opener.
-    static void SetForumUrl(std::string url);
-    static const std::string& ForumUrl();
-
     void Open();
     void Close();
     void OnClick_BackButton() override { Close(); }

@@ -12,15 +12,13 @@
 #include "game/core/sound_manager.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/services/ad_reward_video.hpp"
+#include "game/services/web_links.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 #include "game/ui/popup/popup_manager.hpp"
-#include "platform/url/url_opener.hpp"
 
 namespace game {
 
 namespace {
-
-constinit engine::WorldLocal<std::shared_ptr<platform::UrlOpener>> s_urlOpener{};
 
 bool IsOnline() {
     // No object kept across scenes: nothing reports the device offline.
@@ -138,15 +136,6 @@ void UIManager::D_HeyJux_Pause() { SetJuxSpeed(0.0f); }
 
 void UIManager::D_HeyJux_Resume() { SetJuxSpeed(1.0f); }
 
-void UIManager::SetUrlOpener(std::shared_ptr<platform::UrlOpener> opener) { *s_urlOpener = std::move(opener); }
-
-void UIManager::OnClick_InAppStoreRefundInfo() {
-    const std::shared_ptr<platform::UrlOpener>& opener = *s_urlOpener;
-    if (!opener) {
-        engine::Log::Warning("UIManager: no link opener for " + std::string(kRefundInfoUrl));
-        return;
-    }
-    opener->Open(kRefundInfoUrl);
-}
+void UIManager::OnClick_InAppStoreRefundInfo() { WebLinks::Open(WebLink::RefundInfo); }
 
 }  // namespace game

@@ -14,10 +14,6 @@
 #include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
 
-namespace platform {
-class UrlOpener;
-}
-
 namespace game {
 
 class UIManager : public engine::Behaviour {
@@ -33,7 +29,6 @@ public:
     static constexpr const char* kNetworkPhrase = "NOTIFY_NETWORK_CONNECT";
     static constexpr const char* kReviewPhrase = "NOTIFY_REVIEW";
     static constexpr const char* kReviewConfigKey = "ReviewOpen_GamePlayCount";
-    static constexpr std::string_view kRefundInfoUrl = "https://example.org/refund-info";
 
     // The newest one made.
     static inline engine::Ref<UIManager> Instance;
@@ -57,9 +52,8 @@ public:
     void D_HeyJux_Resume();
     void D_HeyJux_StopAndLookAtMe();
 
-    // The refund-information page; without an opener it is only logged.
+    // The refund-information page.
     void OnClick_InAppStoreRefundInfo();
-    static void SetUrlOpener(std::shared_ptr<platform::UrlOpener> opener);
 
     void DataClear();
 

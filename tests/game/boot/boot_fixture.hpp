@@ -68,12 +68,8 @@ protected:
         game::RegisterBarberInventories();
 
         game::BootSetup& boot = game::BootSetup::Current();
-        boot.configureLoadData = [device = m_device](game::LoadData& loader) {
+        boot.configureLoadData = [](game::LoadData& loader) {
             game::RegisterProgressTableLoaders(loader);
-            loader.SetBeforeUITextHook([device] {
-                game::LocalizeInitializer::StartUp(device.get());
-                return true;
-            });
             loader.SetRestartQuery([] { return game::SharedData::Instance && game::SharedData::Instance->isRestart; });
         };
         boot.openConsent = [this](game::BootSetup::ConsentAnswer answer) {

@@ -7,6 +7,7 @@
 #include "game/boot/check_permission.hpp"
 #include "game/boot/loading.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
+#include "game/data/localization/localization_manager.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/services/game_center_manager.hpp"
 #include "platform/game_services/fake_game_services.hpp"
@@ -53,6 +54,34 @@ TEST_F(BootTest, TheLogosReadTheNetworkCountryCode) {
     Boot([this] { return Traced("progress 0"); });
     EXPECT_EQ(game::SharedData::Instance->currentMCC, "KR");
     EXPECT_FALSE(game::SharedData::Instance->isGDPRCountry);
+}
+
+// The loading scene's own language start-up runs one frame after the scene
+// starts, so the tip the screen picks after the logos is in the chosen
+// language; a soft restart starts it again in the newly saved language.
+TEST_F(BootTest, TheLanguageComesUpBeforeTheLoadingScreenPicksItsTip) {
+    std::vector<std::pair<std::string, std::string>> startUps;  // scene, language
+    game::BootSetup::Current().afterLanguageStartUp = [&](const std::string& language) {
+        startUps.emplace_back(engine::SceneManager::ActiveSceneName(), language);
+        engine::Log::Trace("language up");
+    };
+    engine::PreferenceStore::Current().SetString("SelectLanguage", "German");
+    Boot([this] { return Traced("progress 0"); });
+    ASSERT_EQ(startUps, (std::vector<std::pair<std::string, std::string>>{{kLoading, "German"}}));
+    EXPECT_EQ(FrameOf("language up"), FrameOf("scene Loading") + 1);
+    const Loading* loading = engine::FindObjectOfType<Loading>();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->tipText.empty());
+    EXPECT_FALSE(LogContains("Not Tip Phrase"));
+    EXPECT_FALSE(LogContains("language start-up has not run"));
+
+    RunUntil([this] { return Traced("lobby start"); });
+    engine::PreferenceStore::Current().SetString("SelectLanguage", "Turkish");
+    engine::SceneManager::LoadScene(game::scene_names::kRestart);
+    RunUntil([this] { return TraceCount("lobby start") == 2; });
+    ASSERT_EQ(startUps.size(), 2u);
+    EXPECT_EQ(startUps[1], (std::pair<std::string, std::string>{kLoading, "Turkish"}));
+    EXPECT_EQ(game::LocalizationManager::Instance().Language(), "Turkish");
 }
 
 struct BarCase {

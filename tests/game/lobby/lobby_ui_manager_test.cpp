@@ -17,6 +17,7 @@
 #include "game/ui/popup/ui_manager.hpp"
 #include "platform/ads/fake_ads.hpp"
 #include "platform/device/fake_device_info.hpp"
+#include "game/services/web_links.hpp"
 #include "platform/url/fake_url_opener.hpp"
 #include "tests/game/lobby/lobby_fixture.hpp"
 
@@ -448,7 +449,7 @@ namespace {
 // The video-channel reward is offered once; it is paid when its popup closes.
 TEST_F(LobbyTest, TheVideoChannelRewardIsOfferedUntilTheChannelIsOpened) {
     auto links = std::make_shared<platform::FakeUrlOpener>();
-    LobbyUIManager::SetUrlOpener(links);
+    game::WebLinks::SetOpener(links);
     engine::Callback<> closePopup;
     Events opened;
     LobbyUIManager::RewardPopupHooks hooks;
@@ -466,7 +467,7 @@ TEST_F(LobbyTest, TheVideoChannelRewardIsOfferedUntilTheChannelIsOpened) {
     EXPECT_EQ(Confirm().i_txtContents->text, "20 peanuts");
     Confirm().OnClick_OK();
     Step(30);
-    EXPECT_EQ(links->Opened(), (std::vector<std::string>{std::string(LobbyUIManager::kYoutubeUrl)}));
+    EXPECT_EQ(links->Opened(), (std::vector<std::string>{game::WebLinks::Address(game::WebLink::VideoChannel)}));
     EXPECT_EQ(opened, (Events{"1 x20"}));
     EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT), before);
     closePopup.Invoke();

@@ -8,6 +8,7 @@
 #include "engine/ui/event_system.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/services/settings/settings_popup_factory.hpp"
+#include "game/services/web_links.hpp"
 #include "platform/url/fake_url_opener.hpp"
 #include "tests/game/services/settings/settings_fixture.hpp"
 
@@ -139,9 +140,8 @@ TEST_F(GDPRTest, LinksGoThroughTheOpenerOnly) {
     EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "no link opener"));
 
     auto opener = std::make_shared<platform::FakeUrlOpener>();
-    GDPR::SetUrlOpener(opener);
-    GDPR::SetPrivacyPolicyUrl("https://example.org/policy");
-    game::NaverCafePopup::SetForumUrl("https://example.org/cafe");
+    game::WebLinks::SetOpener(opener);
+    game::WebLinks::Configure({{"privacy_policy", "https://example.org/policy"}, {"forum", "https://example.org/cafe"}});
     Popup().OnClick_LearnMore();
     engine::Ref<game::NaverCafePopup> forum = game::BuildNaverCafePopup(Canvas());
     EXPECT_FALSE(forum->gameObject().ActiveSelf());
@@ -152,7 +152,7 @@ TEST_F(GDPRTest, LinksGoThroughTheOpenerOnly) {
     EXPECT_FALSE(forum->IsOpened());
     EXPECT_FALSE(forum->gameObject().ActiveSelf());
     EXPECT_EQ(opener->Opened(), (std::vector<std::string>{"https://example.org/policy", "https://example.org/cafe"}));
-    GDPR::SetUrlOpener(nullptr);
+    game::WebLinks::SetOpener(nullptr);
 }
 
 }  // namespace
