@@ -24,8 +24,9 @@
 #include "game/core/shared_data.hpp"
 #include "game/data/country_data_manager.hpp"
 #include "game/data/load_data.hpp"
-#include "game/data/localization/localize_initializer.hpp"
 #include "game/data/table_resource_catalog.hpp"
+#include "game/lobby/lobby_scene.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
 #include "game/profile/progress_table_loaders.hpp"
 #include "game/services/in_app_billing.hpp"
 #include "platform/billing/fake_billing.hpp"
@@ -33,13 +34,10 @@
 
 namespace {
 
-class Lobby : public engine::Behaviour {
-protected:
-    void Start() override { *started = true; }
-
-public:
-    static inline bool* started = nullptr;
-};
+// The real lobby traces "lobby start" as it raises its start event.
+void WatchForLobby(void* user, std::string_view line) {
+    if (line == "lobby start") *static_cast<bool*>(user) = true;
+}
 
 double CpuSeconds() {
     timespec t{};
@@ -53,7 +51,6 @@ void BM_BootToLobby(benchmark::State& state) {
     for (auto _ : state) {
         const double start = CpuSeconds();
         bool lobby = false;
-        Lobby::started = &lobby;
         {
             engine::WorldConfig config;
             config.frameTime = 1.0 / 60.0;
@@ -71,18 +68,16 @@ void BM_BootToLobby(benchmark::State& state) {
             game::CountryDataManager::Instance().SetDeviceInfo(device);
             game::InstallTableResourceCatalog();
             game::RegisterBarberInventories();
-            game::BootSetup::Current().configureLoadData = [device](game::LoadData& loader) {
+            game::BootSetup::Current().configureLoadData = [](game::LoadData& loader) {
                 game::RegisterProgressTableLoaders(loader);
-                loader.SetBeforeUITextHook([device] {
-                    game::LocalizeInitializer::StartUp(device.get());
-                    return true;
-                });
             };
+            game::BootSetup::Current().lobbyDataClear = [] { game::LobbyUIManager::DataClear(); };
             game::RegisterBootScenes();
-            engine::SceneManager::Register(game::scene_names::kMain,
-                                           [] { engine::GameObject::Create("Lobby")->AddComponent<Lobby>(); });
+            game::RegisterLobbyScene();
+            engine::log_config::SetTraceSink(&WatchForLobby, &lobby);
             engine::SceneManager::LoadScene(0);
             for (int i = 0; i < 1000 && !lobby; ++i) world.Step();
+            engine::log_config::SetTraceSink(nullptr, nullptr);
             frames = world.FrameCount();
             state.counters["cpu_ms_to_lobby"] = (CpuSeconds() - start) * 1000.0;
         }
