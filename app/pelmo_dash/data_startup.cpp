@@ -1,9 +1,11 @@
 #include "app/pelmo_dash/data_startup.hpp"
 
 #include "app/pelmo_dash/boot_fakes.hpp"
+#include "app/pelmo_dash/startup_services.hpp"
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -42,9 +44,9 @@
 #include "game/services/analytics_timer.hpp"
 #include "game/services/game_center_manager.hpp"
 #include "game/services/in_app_billing.hpp"
+#include "game/services/sharing_manager.hpp"
 #include "game/services/web_links.hpp"
 #include "platform/ads/desktop_ads.hpp"
-#include "platform/billing/fake_billing.hpp"
 #include "platform/config/program_config.hpp"
 #include "platform/analytics/analytics.hpp"
 #include "platform/device/linux_device_info.hpp"
@@ -96,6 +98,28 @@ public:
         engine::Log::Trace("link " + std::string(url));
         return true;
     }
+};
+
+// Passes every call on and traces the start-up's work on the tray
+// ("notifications clear delivered", "notifications ask permission").
+class TracingNotifications : public platform::NotificationClient {
+public:
+    explicit TracingNotifications(std::shared_ptr<platform::NotificationClient> inner) : m_inner(std::move(inner)) {}
+
+    std::optional<platform::Notification> LastOpenedNotification() const override {
+        return m_inner->LastOpenedNotification();
+    }
+    void RemoveAllDelivered() override {
+        engine::Log::Trace("notifications clear delivered");
+        m_inner->RemoveAllDelivered();
+    }
+    void RequestPermission(engine::Callback<platform::NotificationPermission> done) override {
+        engine::Log::Trace("notifications ask permission");
+        m_inner->RequestPermission(std::move(done));
+    }
+
+private:
+    std::shared_ptr<platform::NotificationClient> m_inner;
 };
 
 void TraceTable(std::string_view path, std::string_view text) {
@@ -178,6 +202,8 @@ int Run(const DataStartupOptions& options) {
 
     platform::ProgramConfig builtIn;
     builtIn.urls = game::WebLinks::Defaults();
+    builtIn.shareDownloadLink = std::string(game::SharingManager::kBuiltInDownloadLink);
+    // No built-in time endpoints: the time is asked only of configured ones.
     const platform::ProgramConfig settings =
         platform::LoadProgramConfig(builtIn, platform::SettingsFiles(options.contentDir, "pelmo_dash"));
     game::WebLinks::Configure(settings.urls);
@@ -216,26 +242,29 @@ int Run(const DataStartupOptions& options) {
         std::make_shared<TracingAnalytics>(std::make_unique<platform::DesktopAnalytics>(options.saveDir)));
     auto device = std::make_shared<const BootDevice>(std::make_shared<const platform::LinuxDeviceInfo>(), network);
     shared->SetDeviceInfo(device);
+    // The desktop's stand-ins for the store, the game services and the ad
+    // network; a missing settings file means every call succeeds.
+    const std::filesystem::path desktopServices = options.saveDir / "desktop_services.json";
     // The store's fake keeps its purchases beside the preferences.
-    auto billing = std::make_shared<platform::FakeBilling>(options.saveDir / "billing");
-    // A store connection is never instant: it answers a frame later.
-    billing->ConnectScript().Always(platform::BillingStep::Ok().AfterFrames(1));
-    game::BillingManager::SetClient(billing);
+    game::BillingManager::SetClient(MakeStartupBilling(desktopServices, options.saveDir / "billing"));
     game::BillingManager::SetPublicKey(settings.billingPublicKey);
     // A purchase that must wait for the connection shows the loader's overlay
     // over the screen it came from.
     game::BillingManager::SetLoadingIndicator([](bool show) { game::GameDataLoader::ShowLoadingIndicator(show, true); });
     kept->AddComponent<game::BillingManager>();
 
-    // The desktop's stand-ins for the game services and the ad network; a
-    // missing settings file means every call succeeds.
-    const std::filesystem::path desktopServices = options.saveDir / "desktop_services.json";
     game::GameCenterManager::SetServices(
         platform::MakeDesktopGameServices(platform::LoadDesktopGameServicesOptions(desktopServices)),
         std::make_shared<platform::FakeSavedGames>(options.saveDir / "saved_games"), settings);
     kept->AddComponent<game::GameCenterManager>();
     game::AdMediationManager::SetAdsService(platform::MakeDesktopAds(platform::LoadDesktopAdsOptions(desktopServices)));
     game::AdMediationManager::SetAppKey(std::string(settings.adAppKey.Reveal()));
+    // Notifications, sharing and the network time on the kept object: the
+    // tray is prepared once when it starts; nothing asks for the time, and
+    // only configured endpoints would be asked.
+    DeviceServices deviceServices = DesktopDeviceServices(options.saveDir);
+    deviceServices.notifications = std::make_shared<TracingNotifications>(std::move(deviceServices.notifications));
+    AddDeviceServices(*kept, settings, std::move(deviceServices));
 
     game::PlayerPrefsManager& prefs = game::PlayerPrefsManager::Instance();
     // Read before the loading steps' check, which turns a first launch's 0 into 1.

@@ -286,6 +286,16 @@ void BillingManager::OnLateConnection(bool connected) {
 }
 
 void BillingManager::LaunchFlow(const ProductDataPtr& product) {
+    if (RecordPending()) {
+        // Refused before the player pays: a second payment made now could
+        // not be recorded, and the next start would consume it as the
+        // pending one's duplicate.
+        engine::Log::Warning("BillingManager: product " + std::to_string(SharedData::GetInAppPurchaseId()) +
+                             " is still to be delivered; product " + std::to_string(product->ID()) +
+                             " cannot be bought now");
+        Report(m_buyProduct, BILLING_RESULT::Fail);
+        return;
+    }
     if (!GetSkuDetails(product->SKU())) {
         engine::Log::Warning("BillingManager: no store details for product " + std::to_string(product->ID()) +
                              " yet; the purchase cannot start");
@@ -309,31 +319,40 @@ void BillingManager::onPurchasesUpdated(const BillingResult& result, const std::
     }
     engine::Log::Info("Purchase result.IsSucceeded: True");
     const std::shared_ptr<platform::BillingClient> client = s_setup->client;
+    // Every purchased entry of this update answers the waiting buyer, in
+    // list order; after that the buyer is done, so a later update (a pending
+    // purchase that completes) answers nobody. Taken out first: a buyer may
+    // start its next purchase from its answer.
+    const Result_Buy buyer = std::exchange(s_setup->m_fnOnResultBuy, Result_Buy());
+    const auto answer = [&buyer](const ProductDataPtr& product, BILLING_RESULT outcome) {
+        Answer(buyer, product, outcome);
+    };
     for (const Purchase& purchase : purchases) {
         if (purchase.state != PurchaseState::Purchased) continue;
         LogPurchase(purchase);
         if (!Trusted(purchase)) {
-            Report(m_buyProduct, BILLING_RESULT::Fail);
+            answer(m_buyProduct, BILLING_RESULT::Fail);
             continue;
         }
         ProductDataPtr product = ProductDataManager::Instance().GetBySKU(purchase.sku);
         if (!product) {
             engine::Log::Error("BillingManager: " + Describe(purchase) +
                                " names no product of the catalogue; it stays at the store");
-            Report(m_buyProduct, BILLING_RESULT::Fail);
+            answer(m_buyProduct, BILLING_RESULT::Fail);
             continue;
         }
         if (RecordPending()) {
-            // Writing over the record would lose the purchase it holds.
+            // Writing over the record would lose the purchase it holds (a
+            // record written while the flow was open).
             engine::Log::Warning("BillingManager: " + Describe(purchase) +
                                  " waits at the store: another purchase is still to be delivered");
-            Report(m_buyProduct, BILLING_RESULT::Fail);
+            answer(m_buyProduct, BILLING_RESULT::Fail);
             continue;
         }
         // Recorded and committed before the consume: a kill in between
         // leaves a record that the late delivery hands over.
         if (!RecordPaid(*product)) {
-            Report(m_buyProduct, BILLING_RESULT::Fail);
+            answer(m_buyProduct, BILLING_RESULT::Fail);
             continue;
         }
         m_buyProduct = product;
@@ -342,12 +361,16 @@ void BillingManager::onPurchasesUpdated(const BillingResult& result, const std::
                             engine::Callback<BillingResult, std::string>(this, &BillingManager::OnConsumeResponse));
         }
         AnalyticsEvent::BuyItem(purchase.sku, true);
-        Report(m_buyProduct, BILLING_RESULT::Success);
+        answer(m_buyProduct, BILLING_RESULT::Success);
     }
 }
 
 void BillingManager::Report(const ProductDataPtr& product, BILLING_RESULT result) {
-    const Result_Buy callback = s_setup->m_fnOnResultBuy;
+    // The purchase ends with this answer.
+    Answer(std::exchange(s_setup->m_fnOnResultBuy, Result_Buy()), product, result);
+}
+
+void BillingManager::Answer(const Result_Buy& callback, const ProductDataPtr& product, BILLING_RESULT result) {
     if (!callback.IsSet()) {
         engine::Log::Info("BillingManager: no result callback; the purchase result is not reported");
         return;

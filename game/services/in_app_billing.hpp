@@ -13,7 +13,11 @@
 // never reach the log.
 //
 // Every request is answered exactly once: a purchase that cannot start (no
-// connection, no price details, unknown product) reports Fail at once.
+// connection, no price details, unknown product, an earlier purchase still
+// to be delivered) reports Fail at once. The result callback is dropped once
+// it has answered, so a purchase update nobody waits for (a pending
+// purchase completing later) is recorded and consumed but reported to no
+// one.
 
 #include <cstdint>
 #include <functional>
@@ -65,7 +69,9 @@ public:
     // fails, switches the catalogue to offline prices and answers false.
     void InitBilling(engine::Callback<bool> callback);
     bool IsInitialized() const;
-    // Replaces the result callback, then launches the purchase. Not
+    // Replaces the result callback, then launches the purchase, unless a
+    // paid purchase is still recorded as undelivered (then Fail, nothing
+    // launched). Not
     // connected: shows the loading overlay, connects, waits for the prices,
     // raises the store screens' reset hooks, hides the overlay and launches.
     // Exactly one answer follows.
@@ -106,6 +112,7 @@ private:
     void LaunchFlow(const ProductDataPtr& product);
     void AnswerInit(bool connected);
     void Report(const ProductDataPtr& product, BILLING_RESULT result);
+    static void Answer(const Result_Buy& callback, const ProductDataPtr& product, BILLING_RESULT result);
     // Whether the purchase's receipt is signed by the store; logs why not.
     bool Trusted(const platform::Purchase& purchase) const;
     // Writes "{id};0" and commits the store; false (logged) when the commit

@@ -1,5 +1,6 @@
 #include "game/services/network_time_manager.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -27,7 +28,12 @@ engine::Routine NetworkTimeManager::RequestUTC() {
         co_return;
     }
     const std::array<std::string, 2> urls = ntpURLs;
+    if (std::all_of(urls.begin(), urls.end(), [](const std::string& url) { return url.empty(); })) {
+        engine::Log::Info("NetworkTimeManager: no time endpoint configured, time not requested");
+        co_return;
+    }
     for (const std::string& url : urls) {
+        if (url.empty()) continue;  // not configured
         platform::HttpRequestPtr request = client->Get(url);
         engine::AsyncOperationPtr wait = request;
         co_await wait;

@@ -6,6 +6,7 @@
 // on to the next endpoint; an answer with an error status still carries the
 // server's date. An answer without a readable date is logged and counts as a
 // failed endpoint. When every endpoint fails the stored time is unchanged.
+// An empty endpoint is not configured and is not asked.
 
 #include <array>
 #include <memory>
@@ -33,7 +34,7 @@ public:
     // This world's web client.
     static void SetHttpClient(std::shared_ptr<platform::HttpClient> client);
 
-    // The endpoints to ask, in order (configuration).
+    // The endpoints to ask, in order (configuration); empty ones are skipped.
     std::array<std::string, 2> ntpURLs;
 
     // The time read from the last successful answer (universal).

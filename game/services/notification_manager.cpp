@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
+#include "engine/resource/resource_path.hpp"
 
 namespace game {
 
@@ -29,11 +30,14 @@ void NotificationManager::Start() {
 }
 
 void NotificationManager::OnNotificationReceived(const platform::Notification& notification) {
-    engine::Log::Info("Notification received: " + std::to_string(notification.id) + " " + notification.title);
+    // Titles and refusals are the platform's (or a sender's) text: escaped, so
+    // they cannot forge or break log lines.
+    engine::Log::Info("Notification received: " + std::to_string(notification.id) + " " +
+                      engine::EscapeForLog(notification.title));
 }
 
 void NotificationManager::OnPermission(platform::NotificationPermission answer) {
-    if (!answer.granted) engine::Log::Info("User declined: " + answer.refusal);
+    if (!answer.granted) engine::Log::Info("User declined: " + engine::EscapeForLog(answer.refusal));
 }
 
 }  // namespace game

@@ -32,6 +32,8 @@ class SharingManager : public engine::Cloneable<SharingManager> {
 public:
     static constexpr std::string_view kSharingImage = "sharing_image";
     static constexpr int kSharingImageSize = 1024;
+    // The built-in download link; the settings' "share.download_link" replaces it.
+    static constexpr std::string_view kBuiltInDownloadLink = "https://example.org/download";
 
     // This world's share service and the download link (configuration).
     static void SetShareService(std::shared_ptr<platform::ShareService> service);

@@ -18,6 +18,13 @@
 //   url.<name>                    one per entry of defaults.urls
 //   billing_public_key            text: the store key purchase receipts
 //                                 are checked with (public, not a secret)
+//   share.download_link           http(s) address: the game's download
+//                                 link sent with every share
+//   network_time.url.1, .2        https addresses the network time is read
+//                                 from, in order; empty: not asked
+//
+// An address that is not of the kind its key asks for is logged (by key,
+// not by value) and the built-in one is kept.
 
 #include <array>
 #include <filesystem>
@@ -44,6 +51,8 @@ struct ProgramConfig {
     std::string countryCode;
     std::map<std::string, std::string> urls;  // by name
     std::string billingPublicKey;
+    std::string shareDownloadLink;
+    std::array<std::string, 2> networkTimeUrls;
 };
 
 // Declares every key above with its default from `defaults`.

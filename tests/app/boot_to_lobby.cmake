@@ -1,9 +1,9 @@
 # Plays SCRIPT (first launch in an EU country, consent agreed, the lobby, the
 # language button and another language with its soft restart, the lobby
 # again, the back key's exit question) twice from empty save folders: both runs
-# end with exit 0 and print the same trace, and the boot's milestones come in
-# order. Then a second launch on the first save folder: no first run, no
-# "Opening", straight to the lobby.
+# end with exit 0 and print the same trace, the boot's milestones come in
+# order and the notification tray is prepared once. Then a second launch on
+# the first save folder: no first run, no "Opening", straight to the lobby.
 file(REMOVE_RECURSE ${OUT})
 
 function(run_app label)
@@ -43,11 +43,25 @@ expect_in_order(a "\n${first}"
   "scene Opening" "scene Main" "lobby start"
   "confirm SETTING_LANGUAGE_SELECT_CONFIRM"
   "scene Restart" "scene Loading" "language Russian" "scene Main" "lobby start" "confirm EXIT_ASK")
+# The start-up prepares the notification tray once per process, the soft
+# restart included: it clears what is shown, then asks for permission.
+function(expect_once label text)
+  foreach(line IN LISTS ARGN)
+    string(REGEX MATCHALL "\n([0-9]+ )?${line}\n" found "\n${text}")
+    list(LENGTH found count)
+    if(NOT count EQUAL 1)
+      message(FATAL_ERROR "${label}: '${line}' came ${count} times, not once; see ${OUT}/${label}.trace")
+    endif()
+  endforeach()
+endfunction()
+expect_once(a "${first}" "notifications clear delivered" "notifications ask permission")
+expect_in_order(a "\n${first}" "notifications clear delivered" "notifications ask permission")
 if(NOT first MATCHES "\nexit 0\n$")
   message(FATAL_ERROR "the scripted run does not end with 'exit 0'")
 endif()
 
 run_app(a --frames 600)
+expect_once(a "${out}" "notifications clear delivered" "notifications ask permission")
 # The language chosen before is kept.
 expect_in_order(a "\n${out}" "scene Loading" "language Russian" "scene Main" "lobby start")
 if(out MATCHES "First Run!!!" OR out MATCHES "\nscene Opening\n" OR out MATCHES "consent popup open")

@@ -303,33 +303,41 @@ TEST_F(BillingClientTest, APaidPurchaseIsRecordedAndCommittedBeforeItIsConsumedA
 TEST_F(BillingClientTest, EveryPurchaseThatCannotBeTrustedOrStartedFailsOnceAndLeavesNoRecord) {
     struct Case {
         const char* name;
+        int32_t id;
         std::function<void(Fake&)> arrange;
         std::string record;                  // what the record reads afterwards
         std::vector<std::string> ownedAfter;  // what stays at the store
         int launches;
+        std::function<void()> whileTheFlowIsOpen = {};
     };
+    const auto pendingRecord = [] { game::SharedData::SetInAppPurchaseState("12;0"); };
     const Case cases[] = {
-        {"canceled", [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Cancel()); }, "0;-1",
+        {"canceled", 11, [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Cancel()); }, "0;-1",
          {}, 1},
-        {"store error", [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Error()); }, "0;-1",
+        {"store error", 11, [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Error()); }, "0;-1",
          {}, 1},
-        {"bad signature", [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::BadlySigned()); },
+        {"bad signature", 11, [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::BadlySigned()); },
          "0;-1", {"peanut_small"}, 1},
-        {"no public key set", [](Fake&) { BillingManager::SetPublicKey(""); }, "0;-1",
+        {"no public key set", 11, [](Fake&) { BillingManager::SetPublicKey(""); }, "0;-1",
          {"peanut_small"}, 1},
-        {"sku of no product",
+        {"sku of no product", 11,
          [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Several({FakePurchase{"zzz"}})); },
          "0;-1", {"zzz"}, 1},
-        {"another purchase still to deliver",
-         [](Fake&) { game::SharedData::SetInAppPurchaseState("12;0"); }, "12;0", {"peanut_small"}, 1},
-        {"product not in the catalogue", [](Fake&) {}, "0;-1", {}, 0},
+        // Refused before the player is charged.
+        {"another purchase still to deliver", 11, [&](Fake&) { pendingRecord(); }, "12;0", {}, 0},
+        // Recorded by someone else after the launch: paid, so it stays at the store.
+        {"another purchase recorded while the flow is open", 11, [](Fake&) {}, "12;0", {"peanut_small"}, 1,
+         pendingRecord},
+        {"product not in the catalogue", 999, [](Fake&) {}, "0;-1", {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         ASSERT_EQ(Connect(), true);
         c.arrange(Store());
-        Buy(c.launches ? 11 : 999);
+        Manager().PurchaseProduct(c.id, BillingManager::Result_Buy(&TheBuyer(), &Buyer::OnResult));
+        if (c.whileTheFlowIsOpen) c.whileTheFlowIsOpen();
+        Step(3);
         ASSERT_EQ(TheBuyer().results.size(), 1u);
         EXPECT_EQ(TheBuyer().results[0].second, Result::Fail);
         EXPECT_EQ(game::SharedData::inAppPurchaseState(), c.record);
@@ -362,6 +370,7 @@ TEST_F(BillingClientTest, APurchaseWhilePricesAreStillUnknownFailsOnceAndLaunche
     EXPECT_EQ(Calls("LaunchPurchaseFlow"), 0);
 }
 
+// Each purchased entry of one update answers the buyer, in list order.
 TEST_F(BillingClientTest, EachPurchasedEntryOfAnUpdateReportsInOrderAndAPendingOneNot) {
     ASSERT_EQ(Connect(), true);
     Store().PurchaseScript().Then(
@@ -373,6 +382,60 @@ TEST_F(BillingClientTest, EachPurchasedEntryOfAnUpdateReportsInOrderAndAPendingO
     EXPECT_EQ(OwnedSkus(), (std::vector<std::string>{"peanut_mid"}));
     EXPECT_EQ(OwnedOnDisk(11), 1);
     EXPECT_EQ(OwnedOnDisk(13), 1);
+}
+
+// A pending purchase that completes later answers nobody, not the buyer of
+// the purchase made in between, and is still recorded and consumed.
+TEST_F(BillingClientTest, APendingPurchaseThatCompletesLaterAnswersNoEarlierBuyer) {
+    ASSERT_EQ(Connect(), true);
+    Store().PurchaseScript().Then(PurchaseStep::PendingPurchase());
+    Buy(12);
+    EXPECT_TRUE(TheBuyer().results.empty());  // pending: no answer yet
+    ASSERT_EQ(Store().Owned().size(), 1u);
+    const std::string pendingOrder = Store().Owned()[0].orderId;
+
+    engine::Ref<Buyer> second(engine::GameObject::Create("SecondBuyer")->AddComponent<Buyer>());
+    Manager().PurchaseProduct(11, BillingManager::Result_Buy(second.Get(), &Buyer::OnResult));
+    Step(3);
+    EXPECT_EQ(second->results, (std::vector<std::pair<int32_t, Result>>{{11, Result::Success}}));
+
+    ASSERT_TRUE(Store().CompletePending(pendingOrder));
+    Step(3);
+    EXPECT_EQ(second->results, (std::vector<std::pair<int32_t, Result>>{{11, Result::Success}}));
+    EXPECT_TRUE(TheBuyer().results.empty());
+    EXPECT_EQ(OnDisk(kRecord), "12;0");
+    EXPECT_TRUE(OwnedSkus().empty());
+    LateDelivery();
+    EXPECT_EQ(OwnedOnDisk(12), 1);
+    EXPECT_EQ(OwnedOnDisk(11), 1);
+}
+
+// Paid once, killed before the delivery, then the same product again: the
+// second purchase is refused before the player pays, so after the next
+// start every payment is delivered exactly once.
+TEST_F(BillingClientTest, APurchaseWhileAnEarlierOneIsUndeliveredIsRefusedBeforeThePlayerPays) {
+    ASSERT_EQ(Connect(), true);
+    TheBuyer().beforeDelivery = [this] { Kill(); };
+    Buy(11);
+    ASSERT_EQ(TheBuyer().results, (std::vector<std::pair<int32_t, Result>>{{11, Result::Success}}));
+
+    RestartAfterKill();
+    EXPECT_EQ(OnDisk(kRecord), "11;0");
+    Buy(11, 4);  // connects first; the set-up settles the first purchase
+    EXPECT_EQ(TheBuyer().results, (std::vector<std::pair<int32_t, Result>>{{-1, Result::Fail}}));
+    EXPECT_EQ(overlay, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Calls("LaunchPurchaseFlow"), 0);
+    EXPECT_TRUE(OwnedSkus().empty());
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "is still to be delivered"));
+
+    RestartOnSameFiles();
+    ASSERT_EQ(Connect(), true);
+    EXPECT_EQ(OnDisk(kRecord), "11;0");
+    EXPECT_TRUE(OwnedSkus().empty());
+    LateDelivery();
+    const uint64_t payments = Store().Store().Get().nextSequence - 1;
+    EXPECT_EQ(payments, 1u);
+    EXPECT_EQ(OwnedOnDisk(11), static_cast<int>(payments));
 }
 
 TEST_F(BillingClientTest, AKillBetweenTheSetUpsRecordAndItsConsumeConsumesItNextTimeWithoutASecondRecord) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -136,6 +137,34 @@ TEST_F(NetworkTimeTest, AManagerGoneMidRequestEndsItQuietly) {
     Settle();
     EXPECT_FALSE(routine.IsRunning());
     EXPECT_FALSE(LogContains("ConnectTime:"));
+}
+
+// An endpoint left out of the settings is empty: it is skipped, and with
+// none configured nothing goes out at all.
+TEST_F(NetworkTimeTest, AnEndpointLeftEmptyIsNotAsked) {
+    struct Row {
+        const char* what;
+        std::array<std::string, 2> urls;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Row> rows = {
+        {"none configured", {"", ""}, {}},
+        {"only the second", {"", kSecond}, {std::string("GET(") + kSecond + ")"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ResetWorld();
+        http = std::make_shared<platform::FakeHttpClient>(platform::HttpTimeouts{100, 200});
+        game::NetworkTimeManager::SetHttpClient(http);
+        http->On(kSecond).Then(Dated(200, "Sat, 02 Jan 2027 03:04:05 GMT"));
+        auto manager = MakeManager();
+        manager->ntpURLs = row.urls;
+        engine::RoutineHandle routine = Request(*manager);
+        Settle();
+        EXPECT_FALSE(routine.IsRunning());
+        EXPECT_EQ(http->Calls(), row.calls);
+        EXPECT_EQ(LogContains("no time endpoint configured"), row.calls.empty());
+    }
 }
 
 TEST_F(NetworkTimeTest, WithoutAClientNothingIsAsked) {

@@ -76,6 +76,21 @@ TEST_F(NotificationManagerTest, AGoneManagerHearsNothingMore) {
     EXPECT_EQ(fake->Received().Count(), 0u);
 }
 
+// Titles and refusals come from outside: a line break or control character
+// in them never reaches the log as such.
+TEST_F(NotificationManagerTest, PlatformTextsAreEscapedInTheLog) {
+    fake->PermissionScript().Then(platform::NotificationPermissionStep::Refuse("no\nlog error: forged"));
+    MakeManager();
+    Step();
+    fake->Arrive(Note(3, "hi\r\nlog error: forged\x1b[2J"));
+    Step(3);
+    EXPECT_TRUE(LogContains("User declined: no\\x0Alog error: forged"));
+    EXPECT_TRUE(LogContains("Notification received: 3 hi\\x0D\\x0Alog error: forged\\x1B[2J"));
+    for (const engine::LogLine& line : LogLines()) {
+        EXPECT_EQ(line.text.find_first_of("\r\n\x1b"), std::string::npos) << line.text;
+    }
+}
+
 TEST_F(NotificationManagerTest, WithoutAClientStartIsLoggedAndHarmless) {
     game::NotificationManager::SetNotificationClient(nullptr);
     MakeManager();

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/config/program_config.hpp"
 #include "platform/config/settings.hpp"
@@ -233,6 +235,52 @@ TEST_F(SettingsTest, TheExampleFileNamesExactlyTheProgramKeys) {
     EXPECT_EQ(config.achievementIds[15], "PLACEHOLDER-ACHIEVEMENT-16");
     EXPECT_EQ(config.adAppKey.Reveal(), "PLACEHOLDER-AD-KEY");
     EXPECT_EQ(config.rewardServerGameId, "PLACEHOLDER-GAME-ID");
+    EXPECT_EQ(config.shareDownloadLink, "https://example.invalid/download");
+    EXPECT_EQ(config.networkTimeUrls, (std::array<std::string, 2>{"", ""}));
+}
+
+// The download link and the time endpoints are addresses: a value of the
+// wrong kind keeps the built-in one, with a warning that names the key and
+// not the value; the time endpoints take https only, or nothing.
+TEST_F(SettingsTest, AddressSettingsTakeOnlyAddressesOfTheirKind) {
+    ProgramConfig defaults;
+    defaults.shareDownloadLink = "https://built-in/download";
+    defaults.networkTimeUrls = {"https://time-a.built-in/", ""};
+    struct Row {
+        const char* line;
+        std::string link;
+        std::array<std::string, 2> time;
+        bool warned;
+    };
+    const std::vector<Row> rows = {
+        {"", "https://built-in/download", {"https://time-a.built-in/", ""}, false},
+        {"share.download_link = http://store.example/app?id=7", "http://store.example/app?id=7",
+         {"https://time-a.built-in/", ""}, false},
+        {"network_time.url.1 = HTTPS://one.example/\nnetwork_time.url.2 = https://two.example",
+         "https://built-in/download", {"HTTPS://one.example/", "https://two.example"}, false},
+        {"network_time.url.1 =", "https://built-in/download", {"", ""}, false},
+        {"network_time.url.2 = http://plain.example/", "https://built-in/download",
+         {"https://time-a.built-in/", ""}, true},
+        {"network_time.url.1 = https://", "https://built-in/download", {"https://time-a.built-in/", ""}, true},
+        {"share.download_link = ftp://files.example/app", "https://built-in/download",
+         {"https://time-a.built-in/", ""}, true},
+        {"share.download_link = https://a b.example/", "https://built-in/download",
+         {"https://time-a.built-in/", ""}, true},
+        {"share.download_link =", "https://built-in/download", {"https://time-a.built-in/", ""}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        ResetWorld();
+        const fs::path file = Write("addresses.cfg", std::string(row.line) + "\n");
+        const ProgramConfig config = platform::LoadProgramConfig(defaults, {file});
+        EXPECT_EQ(config.shareDownloadLink, row.link);
+        EXPECT_EQ(config.networkTimeUrls, row.time);
+        EXPECT_EQ(LogContains(LogLevel::Warning, "keeping the built-in one"), row.warned);
+        for (const auto& line : LogLines()) {
+            EXPECT_EQ(line.text.find("plain.example"), std::string::npos) << line.text;
+            EXPECT_EQ(line.text.find("files.example"), std::string::npos) << line.text;
+        }
+    }
 }
 
 }  // namespace
