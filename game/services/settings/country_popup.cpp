@@ -32,7 +32,7 @@ void CountryList::Init() {
 
 void CountryList::SetData() {
     m_bInit = true;
-    ICountryPanel* panel = i_objCountryListPanel.get();
+    VScrollPanelManager* panel = i_objCountryListPanel.Get();
     if (!panel) {
         engine::Log::Error("CountryList: no scroll panel; the list stays empty");
         return;
@@ -50,8 +50,7 @@ void CountryList::SetData() {
     }
     for (size_t i = 0; i < countries->size(); ++i) {
         engine::GameObject* row = engine::Instantiate(*rowTemplate, &transform());
-        row->SetActive(true);
-        panel->AddItem(*row);
+        panel->AddItem(row);
         if (CountryItem* item = row->GetComponent<CountryItem>()) {
             item->SetData((*countries)[i], i % 2 == 1);
         } else {

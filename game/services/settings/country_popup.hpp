@@ -1,12 +1,8 @@
 #pragma once
 // The country list with flags: Country (the popup), CountryList (its rows,
 // built once per popup object) and CountryItem (one row).
-//
-// The rows go into a vertical scroll panel that lives in the lobby library;
-// this library reaches it through ICountryPanel, which the scene's panel
-// side implements (RemoveAll, AddItem).
+// The rows go into the vertical scroll panel of the popup.
 
-#include <memory>
 #include <optional>
 
 #include "engine/core/component.hpp"
@@ -17,16 +13,9 @@
 #include "engine/ui/graphic.hpp"
 #include "game/data/tables/name_tables.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
+#include "game/ui/popup/v_scroll_panel_manager.hpp"
 
 namespace game {
-
-// What the country list needs of a scroll panel.
-class ICountryPanel {
-public:
-    virtual ~ICountryPanel() = default;
-    virtual void RemoveAll() = 0;
-    virtual void AddItem(engine::GameObject& item) = 0;
-};
 
 class CountryItem : public engine::Cloneable<CountryItem> {
     ENGINE_HANDLERS(CountryItem, engine::Behaviour, table) {
@@ -60,7 +49,7 @@ private:
 class CountryList : public engine::Behaviour {
 public:
     // Scene data: the panel the rows go into and the row template.
-    std::shared_ptr<ICountryPanel> i_objCountryListPanel;
+    engine::Ref<VScrollPanelManager> i_objCountryListPanel;
     engine::Ref<engine::GameObject> i_objCountryItem;
 
     // The one-time build.

@@ -117,6 +117,7 @@ void SelectLanguagePopup::SetUI() {
         const LanguageItem::State state =
             languages[i] == current ? LanguageItem::State::Enable : LanguageItem::State::Disable;
         m_languageList[i]->SetUI(state, languages[i]);
+        m_languageList[i]->gameObject().SetName(kItemNamePrefix + languages[i]);
     }
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // The language list: one item per language of the phrase store, each named
 // in its own language. Confirming a choice saves it as "SelectLanguage" and
-// asks for the soft restart, after which the game starts in that language.
+// loads the scene "Restart" (the soft restart), after which the game starts
+// in that language.
 //
-// The restart itself belongs to the start-up chain, which installs it with
-// SetRestartHook; without one the popup loads the scene "Restart" itself.
+// Items are named after their language (LanguageItem_<id>), so scripts can
+// tap a given one.
 
 #include <functional>
 #include <string>
@@ -67,12 +68,13 @@ class SelectLanguagePopup : public engine::Behaviour, public BackButtonHandler::
 public:
     using RestartHook = std::function<void()>;
     static constexpr const char* kRestartScene = "Restart";
+    static constexpr const char* kItemNamePrefix = "LanguageItem_";
 
     // Every language item raises it on a confirmed choice.
     static constinit inline engine::StaticEvent<LanguageItem*> selectLanguageHandler{};
 
-    // The soft restart the start-up chain provides; empty restores the
-    // plain load of "Restart".
+    // Replaces the load of "Restart" (tests count restarts with it); empty
+    // restores the load. Nothing in the game sets it.
     static void SetRestartHook(RestartHook hook);
 
     // Scene data.

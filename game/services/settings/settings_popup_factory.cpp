@@ -5,7 +5,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/message/message.hpp"
 #include "engine/ui/graphic.hpp"
+#include "engine/ui/layout.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "engine/ui/scroll_rect.hpp"
 #include "game/ui/popup/ui_parts.hpp"
 
 namespace game {
@@ -38,27 +40,57 @@ engine::Transform& MakeFrame(GameObject& holder, Vector2 size) {
     return frame->transform();
 }
 
-// The language item template: two faces with a label each and a select button.
+// Language items stand in one column: twelve cells with a gap between them
+// fill the holder's height.
+constexpr Vector2 kLanguageHolderSize{700.0f, 1200.0f};
+constexpr Vector2 kLanguageCell{700.0f, 96.0f};
+constexpr float kLanguageGap = 4.0f;
+
+// The language item template: two faces with a label each and a select
+// button, all spanning the item so its cell is what a tap finds.
 GameObject* MakeLanguageItemTemplate(engine::Transform& parent) {
-    GameObject* go = MakeUi("i_objLanguageItem", parent, {0.0f, 0.0f}, {700.0f, 110.0f}, false);
+    GameObject* go = MakeUi("i_objLanguageItem", parent, {0.0f, 0.0f}, kLanguageCell, false);
     auto* item = go->AddComponent<LanguageItem>();
     const engine::Ref<engine::Component> self(item);
-    GameObject* enable = MakeUi("i_objEnable", go->transform(), {0, 0}, {700, 110});
+    const Vector2 label{kLanguageCell.x - 20.0f, kLanguageCell.y - 10.0f};
+    GameObject* enable = MakeFullScreen("i_objEnable", go->transform());
     enable->AddComponent<engine::Image>()->color = engine::Color(1.0f, 0.85f, 0.3f, 1.0f);
     item->i_objEnable = engine::Ref<GameObject>(enable);
-    item->i_txtEnable = MakeText("i_txtEnable", enable->transform(), {0, 0}, {680, 100});
-    GameObject* disable = MakeUi("i_objDisable", go->transform(), {0, 0}, {700, 110});
+    item->i_txtEnable = MakeText("i_txtEnable", enable->transform(), {0, 0}, label);
+    GameObject* disable = MakeFullScreen("i_objDisable", go->transform());
     disable->AddComponent<engine::Image>();
     item->i_objDisable = engine::Ref<GameObject>(disable);
-    item->i_txtDisable = MakeText("i_txtDisable", disable->transform(), {0, 0}, {680, 100});
-    MakeButton("Button_Select", go->transform(), {0, 0}, self, "OnClick_Select")
-        ->GetComponent<engine::RectTransform>()
-        ->sizeDelta = {700.0f, 110.0f};
+    item->i_txtDisable = MakeText("i_txtDisable", disable->transform(), {0, 0}, label);
+    ui_parts::AddButton(*MakeFullScreen("Button_Select", go->transform()), self, "OnClick_Select");
     return go;
 }
 
+// A vertical scroll panel filling `parent`: the view scrolls a content
+// rectangle hung from its top, whose grid stacks one cell per row.
+VScrollPanelManager* MakeVScrollPanel(engine::Transform& parent, Vector2 cell) {
+    GameObject* view = MakeFullScreen("i_objCountryListPanel", parent);
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    scroll->horizontal = false;
+    GameObject* content = MakeUi("Content", view->transform(), {0.0f, 0.0f}, {0.0f, 0.0f});
+    auto* contentRect = content->GetComponent<engine::RectTransform>();
+    contentRect->anchorMin = {0.0f, 1.0f};
+    contentRect->anchorMax = {1.0f, 1.0f};
+    contentRect->pivot = {0.5f, 1.0f};
+    auto* grid = content->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = cell;
+    grid->constraint = engine::GridConstraint::FixedColumnCount;
+    grid->constraintCount = 1;
+    scroll->content = engine::Ref<engine::RectTransform>(contentRect);
+    auto* panel = view->AddComponent<VScrollPanelManager>();
+    panel->ITEM_HOLDER_RECT = engine::Ref<engine::RectTransform>(contentRect);
+    panel->GRID = engine::Ref<engine::GridLayoutGroup>(grid);
+    return panel;
+}
+
+constexpr Vector2 kCountryRowSize{800.0f, 100.0f};
+
 GameObject* MakeCountryRowTemplate(engine::Transform& parent) {
-    GameObject* go = MakeUi("i_objCountryItem", parent, {0.0f, 0.0f}, {800.0f, 100.0f}, false);
+    GameObject* go = MakeUi("i_objCountryItem", parent, {0.0f, 0.0f}, kCountryRowSize, false);
     auto* background = go->AddComponent<engine::Image>();
     auto* item = go->AddComponent<CountryItem>();
     item->i_imgBackground = engine::Ref<engine::Image>(background);
@@ -79,7 +111,12 @@ SelectLanguageParts BuildSelectLanguagePopup(engine::Transform& canvas) {
     engine::Transform& body = MakeFrame(*holder, {800.0f, 1400.0f});
     auto* popup = holder->AddComponent<SelectLanguagePopup>();
     const engine::Ref<engine::Component> self(popup);
-    GameObject* list = MakeUi("i_objLanguageHolder", body, {0.0f, 0.0f}, {700.0f, 1200.0f});
+    GameObject* list = MakeUi("i_objLanguageHolder", body, {0.0f, 0.0f}, kLanguageHolderSize);
+    auto* column = list->AddComponent<engine::GridLayoutGroup>();
+    column->cellSize = kLanguageCell;
+    column->spacing = {0.0f, kLanguageGap};
+    column->constraint = engine::GridConstraint::FixedColumnCount;
+    column->constraintCount = 1;
     popup->i_objLanguageHolder = engine::Ref<GameObject>(list);
     popup->i_objLanguageItem = engine::Ref<GameObject>(MakeLanguageItemTemplate(body));
 
@@ -122,14 +159,15 @@ GDPRParts BuildGDPRPopup(engine::Transform& canvas) {
     return parts;
 }
 
-CountryParts BuildCountryPopup(engine::Transform& canvas, std::shared_ptr<ICountryPanel> panel) {
+CountryParts BuildCountryPopup(engine::Transform& canvas) {
     GameObject* holder = MakeFullScreen("Country", canvas, false);
     engine::Transform& body = MakeFrame(*holder, {900.0f, 1400.0f});
     auto* popup = holder->AddComponent<Country>();
     const engine::Ref<engine::Component> self(popup);
     GameObject* listObject = MakeUi("i_objCountryList", body, {0.0f, -60.0f}, {800.0f, 1200.0f});
     auto* list = listObject->AddComponent<CountryList>();
-    list->i_objCountryListPanel = std::move(panel);
+    VScrollPanelManager* panel = MakeVScrollPanel(listObject->transform(), kCountryRowSize);
+    list->i_objCountryListPanel = engine::Ref<VScrollPanelManager>(panel);
     list->i_objCountryItem = engine::Ref<GameObject>(MakeCountryRowTemplate(body));
     popup->i_objCountryList = engine::Ref<CountryList>(list);
     auto* flag = MakeUi("i_imgMyCountryFlag", body, {-300.0f, 620.0f}, {120, 80})->AddComponent<engine::Image>();
@@ -139,6 +177,7 @@ CountryParts BuildCountryPopup(engine::Transform& canvas, std::shared_ptr<ICount
     CountryParts parts;
     parts.popup = engine::Ref<Country>(popup);
     parts.list = engine::Ref<CountryList>(list);
+    parts.panel = engine::Ref<VScrollPanelManager>(panel);
     parts.close = MakeButton("Button_Close", body, {380.0f, 640.0f}, self, "OnClick_Close");
     return parts;
 }

@@ -3,8 +3,6 @@
 // start-up and settings scenes hold them: each under a popup canvas, closed
 // until opened. Buttons call the popups' handlers through scene bindings.
 
-#include <memory>
-
 #include "engine/core/ref.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/selectable.hpp"
@@ -32,14 +30,15 @@ struct GDPRParts {
 struct CountryParts {
     engine::Ref<Country> popup;
     engine::Ref<CountryList> list;
+    engine::Ref<VScrollPanelManager> panel;  // the rows' scroll panel
     engine::Ref<engine::Button> close;
 };
 
 // Subscribed to language choices from the start (it wakes at once).
 SelectLanguageParts BuildSelectLanguagePopup(engine::Transform& canvas);
 GDPRParts BuildGDPRPopup(engine::Transform& canvas);
-// The rows go into `panel` (see ICountryPanel).
-CountryParts BuildCountryPopup(engine::Transform& canvas, std::shared_ptr<ICountryPanel> panel);
+// The rows go into a vertical scroll panel built with the popup.
+CountryParts BuildCountryPopup(engine::Transform& canvas);
 engine::Ref<NaverCafePopup> BuildNaverCafePopup(engine::Transform& canvas);
 
 }  // namespace game

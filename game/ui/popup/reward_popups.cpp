@@ -23,13 +23,27 @@ namespace {
 
 std::string CountText(int64_t count) { return engine::Format("x {0}", count); }
 
+// A model that is being destroyed (it sat under a popup that goes with its
+// scene) is only forgotten: parking it would keep a dead object in the cache.
+bool CanGoBack(engine::GameObject* model, const char* what) {
+    if (!model) return false;
+    if (model->IsPendingDestroy()) {
+        engine::Log::Warning("reward popup: the borrowed " + std::string(what) + " model \"" + model->Name() +
+                             "\" is destroyed with the popup");
+        return false;
+    }
+    return true;
+}
+
 void ReturnCharacterModel(const engine::Object* requester, engine::Ref<engine::GameObject>& model) {
-    if (engine::GameObject* m = model.Get()) ResourceManager::Instance().ReleaseCharacterModel(requester, m);
+    engine::GameObject* m = model.Get();
+    if (CanGoBack(m, "character")) ResourceManager::Instance().ReleaseCharacterModel(requester, m);
     model.Reset();
 }
 
 void ReturnVehicleModel(const engine::Object* requester, engine::Ref<engine::GameObject>& model) {
-    if (engine::GameObject* m = model.Get()) ResourceManager::Instance().ReleaseVehicleModel(requester, m);
+    engine::GameObject* m = model.Get();
+    if (CanGoBack(m, "vehicle")) ResourceManager::Instance().ReleaseVehicleModel(requester, m);
     model.Reset();
 }
 
@@ -179,7 +193,13 @@ void AwardReward::Init(const std::string& strAwardName, int32_t nAwardType, int3
 
 engine::GameObject* JuxPopupBase::BorrowHero() {
     ResourceManager& cache = ResourceManager::Instance();
-    cache.DispatchUIStartUsingCharacterModelsEvent();
+    if (!m_bUsingModels) {
+        m_bUsingModels = true;
+        cache.DispatchUIStartUsingCharacterModelsEvent();
+    }
+    // Opened again while open: the first model goes back before the next
+    // is borrowed, so the cache never loses track of it.
+    ReturnCharacterModel(this, m_characterModel);
     const MyInfo& info = MyInfo::Instance();
     engine::GameObject* model = cache.AcquireUICharacterModel(this, info.CurrentCharacterID(), info.CurrentCostumeID());
     m_characterModel = engine::Ref<engine::GameObject>(model);
@@ -191,7 +211,13 @@ engine::GameObject* JuxPopupBase::BorrowHero() {
 
 void JuxPopupBase::ReturnHero() {
     ReturnCharacterModel(this, m_characterModel);
+    if (!m_bUsingModels) return;
+    m_bUsingModels = false;
     ResourceManager::Instance().DispatchUIEndUsingCharacterModelsEvent();
+}
+
+void JuxPopupBase::OnDestroy() {
+    if (m_bUsingModels || m_characterModel) DetachJux();
 }
 
 // --- Highscore ---------------------------------------------------------------
@@ -225,6 +251,8 @@ void Highscore::SetAnimatorSpeed(float speed) {
 }
 
 void Highscore::AttachJux() {
+    // A model held from an earlier opening goes back at its normal speed.
+    SetAnimatorSpeed(1.0f);
     engine::GameObject* model = BorrowHero();
     m_animator = engine::Ref<engine::Animator>(model ? model->GetComponent<engine::Animator>() : nullptr);
     if (engine::Animator* animator = m_animator.Get()) {

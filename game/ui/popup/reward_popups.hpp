@@ -116,7 +116,11 @@ public:
     void Init(const std::string& strAwardName, int32_t nAwardType, int32_t nRewardItemID, int32_t nRewardCount);
 };
 
-// The hero model borrowed for the time a popup is open.
+// The hero model borrowed for the time a popup is open. One opening raises
+// the start-using event once and the end-using event once, however often it
+// is opened again or closed. A popup destroyed while open ends the use and
+// gives back a model that lives on elsewhere (one under the popup itself is
+// already being destroyed with it and is only forgotten).
 class JuxPopupBase : public RewardPopupBase {
 public:
     engine::Ref<engine::Transform> i_tfmJux;
@@ -124,12 +128,20 @@ public:
     engine::GameObject* CharacterModel() const { return m_characterModel.Get(); }
 
 protected:
-    // Raises the start-using event and borrows the current hero's UI model
-    // under i_tfmJux; none when the cache has none.
+    // Raises the start-using event (once per opening) and borrows the
+    // current hero's UI model under i_tfmJux; one held from an earlier
+    // opening goes back first. None when the cache has none.
     engine::GameObject* BorrowHero();
+    // Gives the model back and ends the use; nothing when not in use.
     void ReturnHero();
+    virtual void DetachJux() { ReturnHero(); }
+    void OnClosed() override { DetachJux(); }
+    void OnDestroy() override;
 
     engine::Ref<engine::GameObject> m_characterModel;
+
+private:
+    bool m_bUsingModels = false;
 };
 
 class Highscore : public JuxPopupBase {
@@ -148,11 +160,10 @@ public:
     bool IsIgnoringTap() const { return m_bIgnoreTap; }
 
 protected:
-    void OnClosed() override { DetachJux(); }
+    void DetachJux() override;
 
 private:
     void AttachJux();
-    void DetachJux();
     engine::Routine Play_Wait();
 
     bool m_bIgnoreTap = false;
@@ -172,9 +183,6 @@ public:
 
     void Open(int32_t nRank, int32_t nRewardItemID, int32_t nRewardItemCount, ONCLOSE fnOnClose);
     void Init(int32_t nRank, int32_t nRewardItemID, int32_t nRewardItemCount);
-
-protected:
-    void OnClosed() override { ReturnHero(); }
 
 private:
     void AttachJux();
@@ -219,6 +227,8 @@ public:
 protected:
     void Awake() override;
     void Update() override;
+    // Models still shown go back to the cache (see JuxPopupBase).
+    void OnDestroy() override { ReleaseModels(); }
 
 private:
     // Shows and pushes; an open showcase first gives back what it shows.

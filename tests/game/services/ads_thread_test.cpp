@@ -92,6 +92,8 @@ TEST_F(AdsThreadTest, InterstitialEventsFromAWorkerEndItOnTheMainThread) {
     Interstitial().ShowIfPossible();
     ASSERT_TRUE(StepUntil([this] { return LogContains("InterstitialAd is Closed by deep thread"); }));
     m_ads->Responder().JoinWorkers();
+    // A late worker may have queued all its events at once; one runs per frame.
+    ASSERT_TRUE(StepUntil([] { return game::PerformMainThread::WaitingCount() == 0; }));
     Step(5);
     EXPECT_EQ(m_selfRemovingRuns, 1);
     EXPECT_GE(onMain.size(), 3u);

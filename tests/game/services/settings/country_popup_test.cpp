@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
+#include "engine/core/world.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/data/country_data_manager.hpp"
 #include "game/services/settings/settings_popup_factory.hpp"
 #include "game/ui/popup/sprite_tables.hpp"
@@ -13,21 +17,6 @@
 namespace {
 
 using game::CountryItem;
-
-// The scroll panel as the list sees it: what it was asked to do.
-class RecordingPanel : public game::ICountryPanel {
-public:
-    void RemoveAll() override {
-        calls.push_back("RemoveAll");
-        items.clear();
-    }
-    void AddItem(engine::GameObject& item) override {
-        calls.push_back("AddItem");
-        items.emplace_back(&item);
-    }
-    std::vector<std::string> calls;
-    std::vector<engine::Ref<engine::GameObject>> items;
-};
 
 game::CountryData Country(int id, std::string name, std::string code) {
     game::CountryData c;
@@ -38,6 +27,11 @@ game::CountryData Country(int id, std::string name, std::string code) {
 }
 
 std::vector<float> Rgba(const engine::Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+engine::Rect ScreenRect(const engine::GameObject& go) {
+    const std::optional<engine::UiFrame> frame = engine::ScreenFrameOf(go);
+    return frame ? frame->Screen() : engine::Rect();
+}
 
 class CountryTest : public settings_test::SettingsTest {
 protected:
@@ -50,20 +44,36 @@ protected:
         game::CountryDataManager::Instance().SetCountryDataArray(std::vector<game::CountryData>{
             Country(1, "Germany", "DE"), Country(2, "France", "FR"), Country(3, "Atlantis", "AT"),
             Country(4, "Korea", "KR"), Country(5, "USA", "US")});
-        parts = game::BuildCountryPopup(Canvas(), panel);
+        parts = game::BuildCountryPopup(Canvas());
     }
 
-    std::shared_ptr<RecordingPanel> panel = std::make_shared<RecordingPanel>();
+    // The rows as the panel holds them, in order.
+    std::vector<engine::GameObject*> Rows() const {
+        std::vector<engine::GameObject*> rows;
+        const engine::Transform& grid = parts.panel->GRID->transform();
+        for (size_t i = 0; i < grid.ChildCount(); ++i) rows.push_back(&grid.GetChild(i)->gameObject());
+        return rows;
+    }
+
+    size_t LogCount(const std::string& fragment) const {
+        const std::vector<engine::LogLine> lines = LogLines();
+        return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [&](const engine::LogLine& line) {
+            return line.text.find(fragment) != std::string::npos;
+        }));
+    }
+
     game::CountryParts parts;
 };
 
-TEST_F(CountryTest, RowsFollowTheTableWithAlternatingColoursAndFlagsByCode) {
+TEST_F(CountryTest, RowsFillTheScrollPanelInTableOrderWithAlternatingColours) {
+    ASSERT_TRUE(parts.panel);
     parts.popup->Open();
     EXPECT_TRUE(parts.popup->gameObject().ActiveSelf());
     EXPECT_EQ(Handler().Top(), parts.popup.Get());
-    ASSERT_EQ(panel->items.size(), 5u);
-    EXPECT_EQ(panel->calls.front(), "RemoveAll");
 
+    const std::vector<engine::GameObject*> rows = Rows();
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_EQ(parts.panel->ItemCount(), 5);
     struct Row {
         std::string name, flag;
         engine::Color background;
@@ -73,9 +83,10 @@ TEST_F(CountryTest, RowsFollowTheTableWithAlternatingColoursAndFlagsByCode) {
         {"Atlantis", "", CountryItem::kCyan},  // no flag sprite for its code
         {"Korea", "KR", CountryItem::kWhite},  {"USA", "US", CountryItem::kCyan},
     };
-    for (size_t i = 0; i < panel->items.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(i);
-        const CountryItem* item = panel->items[i]->GetComponent<CountryItem>();
+        EXPECT_TRUE(rows[i]->ActiveSelf());
+        const CountryItem* item = rows[i]->GetComponent<CountryItem>();
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->i_txtCountryName->text, expected[i].name);
         EXPECT_EQ(item->i_imgFlag->sprite, expected[i].flag);
@@ -84,31 +95,61 @@ TEST_F(CountryTest, RowsFollowTheTableWithAlternatingColoursAndFlagsByCode) {
     EXPECT_EQ(Rgba(CountryItem::kCyan), Rgba(engine::Color(186.0f / 255.0f, 244.0f / 255.0f, 244.0f / 255.0f, 1.0f)));
     EXPECT_EQ(Rgba(CountryItem::kWhite), Rgba(engine::Color(1.0f, 1.0f, 1.0f, 1.0f)));
 
-    panel->items[3]->GetComponent<CountryItem>()->OnClick();
+    // The content is as tall as its rows, which the grid stacks top down
+    // inside it once the layout has run.
+    const engine::GridLayoutGroup& grid = *parts.panel->GRID;
+    EXPECT_FLOAT_EQ(parts.panel->ITEM_HOLDER_RECT->sizeDelta.y, 5 * grid.cellSize.y + 4 * grid.spacing.y);
+    Step();
+    const engine::Rect content = ScreenRect(parts.panel->ITEM_HOLDER_RECT->gameObject());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const engine::Rect row = ScreenRect(*rows[i]);
+        EXPECT_GT(row.height, 0.0f);
+        EXPECT_GE(row.YMin(), content.YMin() - 0.01f);
+        EXPECT_LE(row.YMax(), content.YMax() + 0.01f);
+        if (i > 0) {
+            EXPECT_LE(row.YMax(), ScreenRect(*rows[i - 1]).YMin() + 0.01f);
+        }
+    }
+
+    rows[3]->GetComponent<CountryItem>()->OnClick();
     EXPECT_TRUE(LogContains(engine::LogLevel::Info, "Korea"));
 }
 
 TEST_F(CountryTest, RowsAreBuiltOncePerPopupObject) {
     parts.popup->Open();
+    std::vector<engine::Ref<engine::GameObject>> first;
+    for (engine::GameObject* row : Rows()) first.emplace_back(row);
     PressBack();
     EXPECT_FALSE(parts.popup->gameObject().ActiveSelf());
     EXPECT_EQ(Handler().Count(), 0u);
+
     parts.popup->Open();
     parts.list->Init();
-    EXPECT_EQ(panel->calls.size(), 6u);  // one RemoveAll, five rows
+    Step();
     EXPECT_TRUE(parts.list->IsInit());
+    const std::vector<engine::GameObject*> rows = Rows();
+    ASSERT_EQ(rows.size(), first.size());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i], first[i].Get()) << i;
+    EXPECT_EQ(parts.panel->ItemCount(), 5);
 }
 
-TEST_F(CountryTest, WithoutAPanelOrTableTheListStaysEmptyAndSaysSo) {
-    game::CountryParts bare = game::BuildCountryPopup(Canvas(), nullptr);
-    bare.popup->Open();
-    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "no scroll panel"));
+TEST_F(CountryTest, ADestroyedPanelLeavesTheListEmptyWithOneLine) {
+    engine::DestroyImmediate(&parts.panel->gameObject());
+    ASSERT_FALSE(parts.panel);
+    parts.popup->Open();
+    PressBack();
+    parts.popup->Open();
+    Step();
+    EXPECT_TRUE(parts.popup->gameObject().ActiveSelf());
+    EXPECT_EQ(LogCount("no scroll panel"), 1u);
+}
 
+TEST_F(CountryTest, AnUnloadedTableLeavesThePanelEmptyAndSaysSo) {
     game::CountryDataManager::Instance().SetCountryDataArray(std::nullopt);
-    game::CountryParts unloaded = game::BuildCountryPopup(Canvas(), panel);
-    panel->calls.clear();
-    unloaded.popup->Open();
-    EXPECT_EQ(panel->calls, std::vector<std::string>{"RemoveAll"});
+    parts.popup->Open();
+    EXPECT_EQ(parts.panel->ItemCount(), 0);
+    EXPECT_TRUE(Rows().empty());
     EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "country table is not loaded"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/event_system.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "game/services/settings/settings_popup_factory.hpp"
 #include "tests/game/services/settings/settings_fixture.hpp"
@@ -78,6 +79,56 @@ TEST_F(SelectLanguageTest, OneItemPerLanguageAndOnlyTheCurrentOneEnabled) {
     EXPECT_EQ(Handler().Count(), 0u);
     Popup().Open();
     EXPECT_EQ(Popup().Items().size(), kLanguages.size());
+}
+
+engine::Rect ScreenRect(const engine::GameObject& go) {
+    const std::optional<engine::UiFrame> frame = engine::ScreenFrameOf(go);
+    return frame ? frame->Screen() : engine::Rect();
+}
+
+bool Inside(const engine::Rect& inner, const engine::Rect& outer) {
+    return inner.XMin() >= outer.XMin() && inner.XMax() <= outer.XMax() && inner.YMin() >= outer.YMin() &&
+           inner.YMax() <= outer.YMax();
+}
+
+TEST_F(SelectLanguageTest, ItemsStandApartInsideTheHolderAndATapPicksTheOneUnderIt) {
+    Popup().Open();
+    Step();  // the layout runs with the frame
+    const engine::Rect holder = ScreenRect(*Popup().i_objLanguageHolder);
+    const auto& items = Popup().Items();
+    ASSERT_EQ(items.size(), kLanguages.size());
+    std::vector<engine::Rect> rects;
+    for (const auto& item : items) {
+        SCOPED_TRACE(item->currentLanguageText);
+        const engine::Transform* button = item->gameObject().transform().Find("Button_Select");
+        ASSERT_NE(button, nullptr);
+        const engine::Rect rect = ScreenRect(item->gameObject());
+        EXPECT_GT(rect.height, 0.0f);
+        EXPECT_TRUE(Inside(rect, holder));
+        EXPECT_TRUE(Inside(ScreenRect(button->gameObject()), rect)) << "the button stays in its item";
+        // Sharing an edge counts as overlapping: a tap there would hit both.
+        for (const engine::Rect& other : rects) EXPECT_FALSE(rect.Overlaps(other));
+        rects.push_back(rect);
+    }
+
+    for (size_t i = 0; i < items.size(); ++i) {
+        const std::string language = items[i]->currentLanguageText;
+        SCOPED_TRACE(language);
+        engine::EventSystem::Tap(rects[i].Center());
+        ASSERT_TRUE(Confirm().IsOpen());
+        EXPECT_EQ(Confirm().i_txtContents->text, "Change the language to " + language + "?");
+        Confirm().OnClick_Cancel();
+    }
+    EXPECT_EQ(restarts, 0);
+
+    // Scripts reach an item by its language.
+    engine::GameObject* russian = engine::FindUiObject(
+        "i_cvsPopup/SelectLanguagePopup/Frame/i_objLanguageHolder/LanguageItem_Russian/Button_Select");
+    ASSERT_NE(russian, nullptr);
+    engine::EventSystem::Tap(ScreenRect(*russian).Center());
+    Confirm().OnClick_OK();
+    EXPECT_EQ(Stored(), "Russian");
+    EXPECT_EQ(restarts, 1);
 }
 
 TEST_F(SelectLanguageTest, CancelChangesNothingAndOkSavesAndRestartsEvenForTheCurrentLanguage) {

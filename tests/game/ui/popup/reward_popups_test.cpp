@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,89 @@ TEST_F(RewardPopupTest, RankingRewardShowsPlainNumbersAndClosesAtOnce) {
     EXPECT_EQ(Handler().Count(), 0u);
 }
 
+// --- borrowed hero model -----------------------------------------------------
+
+// What the cache hears from a hero popup: the use of UI models and the
+// hand-outs asked for.
+struct CacheLog {
+    explicit CacheLog(const engine::Object* popup) {
+        game::ResourceManager& cache = game::ResourceManager::Instance();
+        subscriptions += cache.OnUIStartUsingCharacterModels.Subscribe([this] { ++starts; });
+        subscriptions += cache.OnUIEndUsingCharacterModels.Subscribe([this] { ++ends; });
+        subscriptions += cache.OnCharacterModelAcquired.Subscribe(
+            [this, popup](const engine::Object* requester, GameObject*) {
+                if (requester == popup) ++acquires;
+            });
+    }
+    int starts = 0, ends = 0, acquires = 0;
+    engine::Subscriptions subscriptions;
+};
+
+struct HeroPopupCase {
+    const char* name;
+    std::function<engine::Ref<game::JuxPopupBase>(engine::Transform&)> build;
+    std::function<void(game::JuxPopupBase&)> open;
+};
+
+const HeroPopupCase kHeroPopups[] = {
+    {"Highscore",
+     [](engine::Transform& canvas) { return engine::Ref<game::JuxPopupBase>(game::BuildHighscore(canvas).Get()); },
+     [](game::JuxPopupBase& p) { static_cast<game::Highscore&>(p).Open(500, {}); }},
+    {"RankingRewardAni",
+     [](engine::Transform& canvas) {
+         return engine::Ref<game::JuxPopupBase>(game::BuildRankingRewardAni(canvas).Get());
+     },
+     [](game::JuxPopupBase& p) {
+         static_cast<game::RankingRewardAni&>(p).Open(3, game::ToInt(ITEM_PREDEFINED_ID::COIN), 10, {});
+     }},
+};
+
+TEST_F(RewardPopupTest, AHeroPopupOpenedTwiceUsesTheModelsOnceAndASecondCloseEndsNothing) {
+    for (const HeroPopupCase& c : kHeroPopups) {
+        SCOPED_TRACE(c.name);
+        engine::Ref<game::JuxPopupBase> popup = c.build(Canvas());
+        CacheLog log(popup.Get());
+
+        c.open(*popup);
+        c.open(*popup);
+        EXPECT_EQ(Handler().Count(), 1u);
+        EXPECT_EQ(log.acquires, 2);
+        EXPECT_EQ(log.starts, 1);
+        EXPECT_EQ(log.ends, 0);
+
+        popup->Close();
+        EXPECT_EQ(log.ends, 1);
+        popup->Close();  // already closed
+        EXPECT_EQ(log.starts, 1);
+        EXPECT_EQ(log.ends, 1);
+
+        // The next opening is a use of its own.
+        c.open(*popup);
+        popup->Close();
+        EXPECT_EQ(log.starts, 2);
+        EXPECT_EQ(log.ends, 2);
+        EXPECT_EQ(Handler().Count(), 0u);
+    }
+}
+
+TEST_F(RewardPopupTest, AHeroPopupDestroyedWhileOpenEndsItsUse) {
+    for (const HeroPopupCase& c : kHeroPopups) {
+        SCOPED_TRACE(c.name);
+        engine::Ref<game::JuxPopupBase> open = c.build(Canvas());
+        engine::Ref<game::JuxPopupBase> closed = c.build(Canvas());
+        CacheLog log(nullptr);
+        c.open(*open);
+        c.open(*closed);
+        closed->Close();
+        EXPECT_EQ(log.starts, 2);
+        EXPECT_EQ(log.ends, 1);
+
+        engine::DestroyImmediate(&open->gameObject());
+        engine::DestroyImmediate(&closed->gameObject());
+        EXPECT_EQ(log.ends, 2);
+    }
+}
+
 // --- CurtainCall -------------------------------------------------------------
 
 class CurtainCallTest : public RewardPopupTest {
@@ -335,6 +420,45 @@ TEST_F(CurtainCallTest, AGainWhileOpenReplacesTheItemAndReturnsTheFirstModel) {
     PressBack();
     EXPECT_FALSE(Shown());
     EXPECT_EQ(Handler().Count(), 0u);
+}
+
+TEST_F(CurtainCallTest, AShowcaseDestroyedWhileOpenGivesBackTheModelItStillHolds) {
+    // The scene may put the wing stand outside the popup, on a stage of its own.
+    GameObject* stage = GameObject::Create("WingStage");
+    m_popup->i_objWing = engine::Ref<GameObject>(stage);
+    engine::Ref<GameObject> wing(CacheWing(4));
+    int released = 0;
+    engine::Subscription s = game::ResourceManager::Instance().OnVehicleModelReleased.Subscribe(
+        [&released](const engine::Object*, GameObject*) { ++released; });
+
+    GainWing(4);
+    ASSERT_TRUE(wing->transform().IsChildOf(stage->transform()));
+    engine::DestroyImmediate(&m_popup->gameObject());
+    Step();
+    ASSERT_TRUE(wing);
+    EXPECT_EQ(released, 1);
+    EXPECT_FALSE(wing->ActiveSelf());
+    EXPECT_FALSE(wing->transform().IsChildOf(stage->transform()));
+    EXPECT_EQ(game::ResourceManager::Instance().AcquireUIVehicleModel(nullptr, 4, 0), wing.Get());
+}
+
+TEST_F(CurtainCallTest, AModelThatGoesWithTheShowcaseIsNotParkedInTheCache) {
+    engine::Ref<GameObject> wing(CacheWing(4));
+    int released = 0;
+    engine::Subscription s = game::ResourceManager::Instance().OnVehicleModelReleased.Subscribe(
+        [&released](const engine::Object*, GameObject*) { ++released; });
+    GainWing(4);
+    ASSERT_TRUE(wing->transform().IsChildOf(m_popup->gameObject().transform()));
+
+    engine::DestroyImmediate(&m_popup->gameObject());
+    Step();
+    EXPECT_EQ(released, 0);
+    EXPECT_FALSE(wing);
+    const std::vector<engine::LogLine> lines = LogLines();
+    const auto said = [](const engine::LogLine& line) {
+        return line.text.find("destroyed with the popup") != std::string::npos;
+    };
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), said), 1);
 }
 
 TEST_F(CurtainCallTest, AWingWithoutAVehicleRowOpensWithAnEmptyName) {

@@ -1,4 +1,4 @@
-#include "game/lobby/v_scroll_panel_manager.hpp"
+#include "game/ui/popup/v_scroll_panel_manager.hpp"
 
 #include <gtest/gtest.h>
 
