@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 
 #include "engine/core/game_object.hpp"
@@ -32,6 +33,8 @@
 #include "engine/text/ordered_map.hpp"
 
 namespace game {
+
+class ProductData;
 
 class ResourceManager : public engine::LazySingleton<ResourceManager> {
 public:
@@ -62,8 +65,10 @@ public:
 
     // Icons: the sprite, or none when the resource does not exist.
     SpritePtr GetIcon(int32_t itemId);
+    // Anything held by item id. A store product has an ID() too, but its id
+    // is no item id: its icon goes through ProductIcon only.
     template <class ItemT>
-    requires requires(const ItemT& item) {
+    requires(!std::is_base_of_v<ProductData, ItemT>) && requires(const ItemT& item) {
         { item.ID() } -> std::convertible_to<int32_t>;
     }
     SpritePtr GetIcon(const ItemT& item) { return GetIcon(static_cast<int32_t>(item.ID())); }

@@ -1,6 +1,7 @@
 #include "game/data/product_data_manager.hpp"
 
 #include <array>
+#include <limits>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -8,6 +9,7 @@
 #include "engine/text/enum_names.hpp"
 #include "engine/text/number.hpp"
 #include "engine/text/strings.hpp"
+#include "game/core/resource_manager.hpp"
 #include "game/data/csv2class.hpp"
 #include "game/data/localization/localization_manager.hpp"
 
@@ -28,8 +30,10 @@ std::vector<std::string> Pieces(std::string_view text, char separator) {
     return engine::Split(text, separator, engine::SplitOptions::RemoveEmpty);
 }
 
-// An item by member name (exact case) or number; none for anything else.
+// An item by member name (exact case) or number; none for anything else,
+// an empty cell included (it names no item).
 std::optional<I> ParseItem(std::string_view text) {
+    if (engine::Trim(text).empty()) return std::nullopt;
     std::optional<int32_t> id = TryConvertItemId(text);
     if (!id) return std::nullopt;
     return static_cast<I>(*id);
@@ -96,7 +100,9 @@ std::shared_ptr<ProductData> ProductData::Create(const ProductDataCSVRow& row, s
 bool ProductData::Init(const ProductDataCSVRow& row, std::string& problem) {
     m_id = row.ID;
     const std::string prerequisite = Cell(row.PrerequisiteItemID);
-    std::optional<I> prerequisiteId = ParseItem(prerequisite);
+    // An empty prerequisite is none; only a text that names nothing is logged.
+    std::optional<I> prerequisiteId = engine::Trim(prerequisite).empty() ? std::optional<I>(I::NULL_)
+                                                                          : ParseItem(prerequisite);
     if (!prerequisiteId) {
         engine::Log::Error(Where(m_id) + ": PrerequisiteItemID " + Quote(prerequisite) +
                            " names no item; the product has no prerequisite");
@@ -138,6 +144,11 @@ bool ProductData::Init(const ProductDataCSVRow& row, std::string& problem) {
     }
     m_customValue = Cell(row.CustomValue);
     return true;
+}
+
+std::shared_ptr<const engine::Sprite> ProductData::IconSprite() const {
+    return ResourceManager::Instance().GetIcon(
+        ResourceManager::ProductIcon{m_id, m_isPackage, m_iconFileName, ToInt(m_itemID)});
 }
 
 bool ProductData::ParseItemData(const ProductDataCSVRow& row, std::string&) {
@@ -339,6 +350,8 @@ SetProductDataPtr ProductDataManager::GetSetProductDataByCustomInteger(std::stri
 
 ProductDataPtr ProductDataManager::GetSuccessional(const ProductData& product) const {
     if (product.IsPackage() || !IsUpgrade(product.ItemData())) return nullptr;
+    // The last id has no next one.
+    if (product.ID() == std::numeric_limits<int32_t>::max()) return nullptr;
     const ProductDataPtr* next = m_productById.Find(product.ID() + 1);
     if (!next || (*next)->IsPackage() || !IsUpgrade((*next)->ItemData())) return nullptr;
     return *next;

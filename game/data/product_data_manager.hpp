@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/lazy_singleton.hpp"
+#include "engine/resource/resources.hpp"
 #include "engine/text/ordered_map.hpp"
 #include "game/core/event_type.hpp"
 #include "game/core/stubs/product_sku_lookup.hpp"
@@ -59,6 +60,10 @@ public:
     bool Consumable() const { return m_bConsumable; }
     int32_t ExpireTime() const { return m_expireTime; }
     const std::string& IconFileName() const { return m_iconFileName; }
+    // A package's own icon (its IconFileName under the event product
+    // folder, cached per product id); a single product shows its item's
+    // icon. None when the resource is missing or the name is not safe.
+    std::shared_ptr<const engine::Sprite> IconSprite() const;
     game::EventType EventType() const { return m_eventType; }
     const std::string& CustomValue() const { return m_customValue; }
     // The item sold; NULL for a package.

@@ -60,13 +60,20 @@ engine::Image* MakeIcon(GameObject& button) {
 
 // The popups the lobby opens, on the popup canvas under its touch block, and
 // the lobby's hooks to them.
-void AddLobbyPopups(const PopupLayer& layer) {
+void AddLobbyPopups(const LobbyScene& scene) {
+    const PopupLayer& layer = scene.popups;
     GameObject* canvasObject = layer.canvas.Get();
     if (!canvasObject) return;
     engine::Transform& canvas = canvasObject->transform();
 
     const SelectLanguageParts language = BuildSelectLanguagePopup(canvas);
     const engine::Ref<ADRewardPopup> adReward = BuildADRewardPopup(canvas);
+    // The fan-forum button (shown in Korean only) opens the forum popup.
+    const engine::Ref<NaverCafePopup> forum = BuildNaverCafePopup(canvas);
+    const LobbyUIManager* lobby = scene.lobby.Get();
+    if (engine::Button* button = lobby ? lobby->i_btnNaverCafe.Get() : nullptr; button && forum) {
+        button->AddPersistentListener(engine::Ref<engine::Component>(forum.Get()), "Open");
+    }
     // The showcase of new costumes and wings listens from the lobby's start.
     if (CurtainCall* curtain = BuildCurtainCall(canvas).Get()) curtain->RegisterEvent();
     // The confirm dialog answers questions these popups ask, so it stays over
@@ -143,7 +150,7 @@ LobbyScene BuildLobbySceneParts() {
 
 void BuildLobbyScene() {
     const LobbyScene scene = BuildLobbySceneParts();
-    AddLobbyPopups(scene.popups);
+    AddLobbyPopups(scene);
 }
 
 void RegisterLobbyScene() { engine::SceneManager::Register(kLobbySceneName, &BuildLobbyScene); }

@@ -9,7 +9,7 @@
 //         Icon/i_imgAd_Currency, i_txtAdCount
 //       Button_Youtube      the video-channel button, switched off at opening
 //         Icon/i_imgYtb_Currency, i_txtYtbCount
-//       i_btnNaverCafe      the fan-forum button, Korean only
+//       i_btnNaverCafe      the fan-forum button, Korean only; opens the forum popup
 //   LobbyUIManager          the controller
 //   i_cvsPopup ...          the popup layer (BuildPopupLayer)
 //
@@ -37,7 +37,8 @@ struct LobbyScene {
 // and returns them; the popups the lobby opens are not among them.
 LobbyScene BuildLobbySceneParts();
 // The scene builder: the parts above plus the language popup, the ad reward
-// popup and the costume showcase, with the lobby's hooks to them.
+// popup, the costume showcase and the forum popup, with the lobby's hooks
+// to them.
 void BuildLobbyScene();
 // Registers BuildLobbyScene under "Main" with the current world's scenes.
 void RegisterLobbyScene();

@@ -22,6 +22,7 @@
 #include "game/services/ad_reward_video.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/web_links.hpp"
+#include "game/ui/popup/popup_manager.hpp"
 #include "game/ui/popup/ui_manager.hpp"
 
 namespace game {
@@ -31,6 +32,19 @@ namespace {
 std::string UIText(std::string_view key) { return LocalizationManager::Instance().GetText("UI", key); }
 
 bool IsOnline() { return !SharedData::Instance || SharedData::Instance->isOnline(); }
+
+// Calls `name` on every component of the object that has it. Unlike a
+// message this also reaches an object that is switched off, as the extra
+// bonus buttons and a closed offer popup are. False when none has it.
+bool CallOnComponents(engine::GameObject& target, std::string_view name, const engine::MessageArg& arg = {}) {
+    bool called = false;
+    for (engine::Component* component : target.GetComponents<engine::Component>()) {
+        if (!engine::HasHandler(*component, name)) continue;
+        engine::CallHandler(*component, name, arg);
+        called = true;
+    }
+    return called;
+}
 
 // The object `levels` steps above a component's object; none when the tree is shallower.
 engine::GameObject* Above(const engine::Component* component, int levels) {
@@ -406,7 +420,10 @@ void LobbyUIManager::ActivateBonusButton(const engine::Ref<engine::GameObject>& 
         engine::Log::Warning("LobbyUIManager: no bonus button to start");
         return;
     }
-    engine::SendMessage(*button, "Activate");
+    // The material and coin buttons are off from the start.
+    if (!CallOnComponents(*button, "Activate")) {
+        engine::Log::Warning("LobbyUIManager: the bonus button \"" + button->Name() + "\" has no Activate");
+    }
 }
 
 // ---- hidden coin, video channel, links ----
@@ -487,9 +504,19 @@ void LobbyUIManager::OnClick_MoreGameOpen() {
     if (!IsOnline()) ShowNetworkNotice();
 }
 
-void LobbyUIManager::SetPopupUI() {
-    // The package popup is not built yet; its opener comes with it.
-    engine::Log::Warning("LobbyUIManager: no package popup yet, nothing opened");
+void LobbyUIManager::SetPopupUI() { OpenSpecialPackagePopup(); }
+
+void LobbyUIManager::OpenSpecialPackagePopup() {
+    const PopupManager* popups = PopupManager::Instance.Get();
+    engine::GameObject* package = popups ? popups->i_objPackagePopup.Get() : nullptr;
+    if (!package) {
+        engine::Log::Warning("LobbyUIManager: no package popup in this scene, nothing opened");
+        return;
+    }
+    // The lobby's offer is picked by the player's level.
+    const int level = MyInfo::Instance().CurrentLevel();
+    if (CallOnComponents(*package, "Open", level)) return;
+    engine::Log::Warning("LobbyUIManager: the package popup \"" + package->Name() + "\" has no Open, nothing opened");
 }
 
 void LobbyUIManager::SetObjectActive(const engine::Ref<engine::GameObject>& object, bool active) {

@@ -149,6 +149,8 @@ public:
     void OnClickCrossPromotionBtn();
     void OnClick_MoreGameOpen();
     void OnClick_QuellonCallshop() {}
+    // Opens the scene's package popup (PopupManager's) on the offer for the
+    // player's level: its "Open" handler gets the level.
     void SetPopupUI();
 
     void OnClick_BackButton() override;
@@ -191,6 +193,7 @@ private:
     bool FinishRewardAd(bool success);
     // Credits a "name:count" reward and shows it with `phraseKey`.
     void GrantItemReward(std::string_view key, const char* phraseKey);
+    void OpenSpecialPackagePopup();
     void OpenYoutube();
     void OpenYTB_Reward_Popup(int32_t diaCount);
     void ShowNetworkNotice();

@@ -10,6 +10,7 @@
 #include "game/profile/user_task_manager.hpp"
 #include "game/core/util.hpp"
 #include "game/data/player_prefs_key.hpp"
+#include "game/data/product_data_manager.hpp"
 
 namespace game {
 
@@ -272,6 +273,12 @@ void Inventory::Init() {
     m_pplEventProductsByID = PlayerPrefsString::Create(std::string(PlayerPrefsKey::EVENT_PRODUCT), "");
     ReadItemList();
     m_bInitComplete = true;
+    // The store's upgrade chains are gated on what the player holds. The
+    // soft restart rebuilds this inventory, so the count is looked up anew
+    // at each call instead of keeping this instance.
+    ProductDataManager::Instance().SetItemCountSource([](int32_t itemId) -> int64_t {
+        return Inventory::Exists() ? Inventory::Instance().GetItemCount(itemId) : 0;
+    });
 }
 
 void Inventory::ReadItemList() {

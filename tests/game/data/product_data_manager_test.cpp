@@ -4,14 +4,18 @@
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/resource/resources.hpp"
+#include "game/core/resource_manager.hpp"
 #include "game/data/localization/localization_manager.hpp"
+#include "game/data/table_resource_catalog.hpp"
 #include "tests/game/data/table_load_harness.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -147,14 +151,16 @@ TEST_F(ProductDataManagerTest, UnreadableRowsAreLeftOutWithOneLineEachAndTheRest
         "503,,,COIN,1,,1,COIN,,,,,1,,,Easter,\n"               // event that is no member
         "504,,,COIN;PEANUT,1,,,CASH,,p504,,,1,,,,\n"           // two entries, one count
         "505,,,COIN;PEANUT,1;2,7,,CASH,,p505,,,1,,,,\n"        // bonus list too short
-        "506,,,COIN;LOLLY,1;2,,,CASH,,p506,,,1,,,,\n";         // package piece that is no member
+        "506,,,COIN;LOLLY,1;2,,,CASH,,p506,,,1,,,,\n"          // package piece that is no member
+        "507,,,,1,,1,COIN,,,,,1,,,,\n"                         // no item
+        "508,,,COIN,1,,1,,,,,,1,,,,\n";                        // no payment
     LoadProducts(std::string(kProducts) + bad);
-    EXPECT_EQ(Errors(), 6u);
-    for (int32_t id : {501, 502, 503, 504, 505, 506}) {
+    EXPECT_EQ(Errors(), 8u);
+    for (int32_t id : {501, 502, 503, 504, 505, 506, 507, 508}) {
         EXPECT_FALSE(Catalogue().GetById(id)) << id;
         EXPECT_TRUE(LogContains(engine::LogLevel::Error, "product " + std::to_string(id) + ":")) << id;
     }
-    EXPECT_EQ(Catalogue().RefusedRowCount(), 6);
+    EXPECT_EQ(Catalogue().RefusedRowCount(), 8);
     EXPECT_TRUE(Catalogue().GetById(1));
     EXPECT_TRUE(Catalogue().GetSetProductDataByID(152));
     EXPECT_EQ(Ids(Catalogue().GetInAppProductList()), (std::vector<int32_t>{11, 12, 40, 151, 152, 1000000}));
@@ -239,7 +245,8 @@ TEST_F(ProductDataManagerTest, WithoutAnInventoryEveryPrerequisiteCountReadsZero
 }
 
 TEST_F(ProductDataManagerTest, LookupsFindWhatTheTableHoldsAndNoneOtherwise) {
-    LoadProducts();
+    // An upgrade at the last id has no next step (and no id past it).
+    LoadProducts(std::string(kProducts) + "2147483647,,,U_BOOSTER,1,,300,COIN,,,,,1,,,,\n");
     EXPECT_EQ(Ids(Catalogue().GetList(I::PEANUT)), (std::vector<int32_t>{11, 12}));
     EXPECT_EQ(Ids(Catalogue().GetRunningProductList()), (std::vector<int32_t>{30}));
     EXPECT_EQ(Catalogue().GetEventProductList().size(), 3u);
@@ -261,6 +268,44 @@ TEST_F(ProductDataManagerTest, LookupsFindWhatTheTableHoldsAndNoneOtherwise) {
     EXPECT_FALSE(Catalogue().GetSetProductDataByCustomInteger("LEVE", 2));
     EXPECT_FALSE(Catalogue().GetSuccessional(*Catalogue().GetById(22)));  // the last step
     EXPECT_FALSE(Catalogue().GetSuccessional(*Catalogue().GetById(1)));   // not an upgrade
+    EXPECT_FALSE(Catalogue().GetSuccessional(*Catalogue().GetById(std::numeric_limits<int32_t>::max())));
+}
+
+// A store product has an id, but it is no item id: asking the icon cache
+// with the product itself must not compile (it would show the item whose
+// id equals the product's).
+template <class P>
+concept IconCacheTakes = requires(game::ResourceManager& m, const P& p) { m.GetIcon(p); };
+static_assert(!IconCacheTakes<game::ProductData>);
+static_assert(!IconCacheTakes<game::SetProductData>);
+static_assert(IconCacheTakes<game::ResourceManager::ProductIcon>);
+
+TEST_F(ProductDataManagerTest, APackageShowsItsOwnIconAndASingleProductItsItems) {
+    testing_support::TempDir content("product-icons");
+    std::string sprites;
+    for (const char* path : {"Sprite/ItemIcon/COIN", "Sprite/ItemIcon/PEANUT", "Sprite/EventProductIcon/halloween"}) {
+        sprites += std::string(sprites.empty() ? "" : ",\n") + "\"" + path +
+                   "\": { \"kind\": \"sprite\", \"width\": 64, \"height\": 64 }";
+    }
+    content.Write("manifest.json", "{ \"resources\": {\n" + sprites + "\n} }");
+    engine::Resources::SetContentRoot(content.Path());
+    game::InstallTableResourceCatalog();
+    LoadProducts(std::string(kProducts) + "153,,,COIN;PEANUT,1;1,,,CASH,,p153,,,1,,../../x,,\n");
+
+    // Product 1 sells coins; item 1 would be the premium currency.
+    std::shared_ptr<const engine::Sprite> coins = Catalogue().GetById(1)->IconSprite();
+    ASSERT_TRUE(coins);
+    EXPECT_EQ(coins->name, "COIN");
+    std::shared_ptr<const engine::Sprite> party = Catalogue().GetSetProductDataByID(152)->IconSprite();
+    ASSERT_TRUE(party);
+    EXPECT_EQ(party->name, "halloween");
+    EXPECT_EQ(Catalogue().GetSetProductDataByID(152)->IconSprite(), party);
+
+    const size_t before = LogLines().size();
+    EXPECT_FALSE(Catalogue().GetSetProductDataByID(153)->IconSprite());
+    ASSERT_EQ(LogLines().size(), before + 1);
+    EXPECT_EQ(LogLines().back().level, engine::LogLevel::Error);
+    EXPECT_NE(LogLines().back().text.find("../../x"), std::string::npos);
 }
 
 TEST_F(ProductDataManagerTest, OfflinePricesDropTheCurrencyAndKeepTheTablePrice) {

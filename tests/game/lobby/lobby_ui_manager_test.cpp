@@ -4,22 +4,35 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/datetime/clock.hpp"
+#include "engine/message/message.hpp"
+#include "engine/resource/resources.hpp"
 #include "engine/ui/event_system.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/core/stubs/game_data_loader_indicator.hpp"
+#include "game/data/product_data_manager.hpp"
 #include "game/lobby/lobby_scene.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/material_inventory.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/services/analytics_event.hpp"
+#include "game/services/settings/naver_cafe_popup.hpp"
+#include "game/ui/popup/popup_factory.hpp"
+#include "game/ui/popup/popup_manager.hpp"
 #include "game/ui/popup/reward_popups.hpp"
 #include "game/ui/popup/ui_manager.hpp"
 #include "platform/ads/fake_ads.hpp"
+#include "platform/analytics/fake_analytics.hpp"
 #include "platform/device/fake_device_info.hpp"
 #include "game/services/web_links.hpp"
 #include "platform/url/fake_url_opener.hpp"
+#include "tests/game/core/prefs_fixture.hpp"
 #include "tests/game/lobby/lobby_fixture.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace lobby_test {
 namespace {
@@ -410,9 +423,12 @@ TEST_F(LobbyTest, BonusQuestionsAskWithTheirFigures) {
         (Lobby().*row.click)();
         EXPECT_EQ(Confirm().i_txtContents->text, row.text);
         EXPECT_TRUE(Confirm().i_objButtonType_CancelOK->ActiveSelf());
-        Confirm().CloseForce();
-        Handler().Pop(&Confirm());
+        EXPECT_EQ(Handler().Top(), &Confirm());
+        Confirm().CloseForce();  // pops the dialog itself
+        EXPECT_EQ(Handler().Top(), &Lobby());
+        EXPECT_EQ(Handler().Count(), 1u);
     }
+    EXPECT_FALSE(LogContains(engine::LogLevel::Error, "Wrong Receiver!"));
 }
 
 TEST_F(LobbyTest, TheCoinBonusCreditsCoinsThenShowsThem) {
@@ -536,3 +552,323 @@ TEST_F(LobbyTest, AMalformedRewardValueGrantsNothing) {
 
 }  // namespace
 }  // namespace lobby_test
+
+namespace lobby_test {
+namespace {
+
+// A timed bonus button as far as the lobby reaches it.
+class BonusButton : public engine::Behaviour {
+    ENGINE_HANDLERS(BonusButton, engine::Behaviour, table) { table.Add("Activate", &BonusButton::Activate); }
+
+public:
+    int activations = 0;
+    void Activate() { ++activations; }
+};
+
+// The special-package offer as far as the lobby reaches it.
+class PackageOffer : public engine::Behaviour {
+    ENGINE_HANDLERS(PackageOffer, engine::Behaviour, table) { table.Add("Open", &PackageOffer::Open); }
+
+public:
+    std::vector<int> levels;
+    void Open(int level) { levels.push_back(level); }
+};
+
+// "Main" as a lobby with its three bonus buttons set in the scene before it
+// wakes, over the popup layer.
+void RegisterLobbyWithBonusButtons() {
+    engine::SceneManager::Register(game::kLobbySceneName, [] {
+        game::BuildPopupLayer();
+        engine::GameObject* go = engine::GameObject::Create("LobbyUIManager", nullptr, false);
+        auto* lobby = go->AddComponent<LobbyUIManager>();
+        for (auto [name, field] : {std::pair{"btnADDecoTime", &LobbyUIManager::btnADDecoTime},
+                                   std::pair{"btnADMaterial", &LobbyUIManager::btnADMaterial},
+                                   std::pair{"btnADCoin", &LobbyUIManager::btnADCoin}}) {
+            engine::GameObject* button = engine::GameObject::Create(name);
+            button->AddComponent<BonusButton>();
+            lobby->*field = engine::Ref<engine::GameObject>(button);
+        }
+        go->SetActive(true);
+    });
+}
+
+int Activations(const engine::Ref<engine::GameObject>& button) {
+    return button ? button->GetComponent<BonusButton>()->activations : -1;
+}
+
+TEST_F(LobbyTest, OnlyTheDecoTimeBonusButtonIsOnScreen) {
+    RegisterLobbyWithBonusButtons();
+    OpenLobby();
+    EXPECT_TRUE(Lobby().btnADDecoTime->ActiveSelf());
+    EXPECT_FALSE(Lobby().btnADMaterial->ActiveSelf());
+    EXPECT_FALSE(Lobby().btnADCoin->ActiveSelf());
+}
+
+// OK on a bonus question and a watched video: the profile's bonus time is
+// now and that button (shown or not) runs its countdown.
+TEST_F(LobbyTest, ABonusVideoStartsItsPeriodAndItsButton) {
+    struct Row {
+        const char* what;
+        void (LobbyUIManager::*ask)();
+        engine::Ref<engine::GameObject> LobbyUIManager::*button;
+        engine::DateTime (game::MyInfo::*startedAt)() const;
+    };
+    const Row rows[] = {
+        {"deco time", &LobbyUIManager::OnClickADBonusDecoTime, &LobbyUIManager::btnADDecoTime,
+         &game::MyInfo::LastADBonusDecoTime},
+        {"materials", &LobbyUIManager::OnClickADBonusMaterials, &LobbyUIManager::btnADMaterial,
+         &game::MyInfo::LastADBonusMaterialTime},
+        {"coins", &LobbyUIManager::OnClickADBonusCoin, &LobbyUIManager::btnADCoin,
+         &game::MyInfo::LastADBonusCoinTime},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FreshLobby();
+        engine::SetClock(
+            std::make_shared<engine::FakeClock>(engine::DateTime(2024, 3, 4, 10, 30, 0, engine::DateTimeKind::Utc)));
+        RegisterLobbyWithBonusButtons();
+        OpenLobby();
+        MakeAdObject();
+        Step(2);
+        const std::string before = (game::MyInfo::Instance().*row.startedAt)().ToString();
+
+        (Lobby().*row.ask)();
+        Confirm().OnClick_OK();
+        Step(60);
+
+        EXPECT_NE((game::MyInfo::Instance().*row.startedAt)().ToString(), before);
+        EXPECT_EQ((game::MyInfo::Instance().*row.startedAt)().ToString(), engine::Clock::Now().ToString());
+        for (auto other :
+             {&LobbyUIManager::btnADDecoTime, &LobbyUIManager::btnADMaterial, &LobbyUIManager::btnADCoin}) {
+            EXPECT_EQ(Activations(Lobby().*other), other == row.button ? 1 : 0) << (Lobby().*other)->Name();
+        }
+    }
+}
+
+// Every rewarded video of the lobby reports where it was watched and how it
+// went, on failure too.
+TEST_F(LobbyTest, EveryLobbyVideoReportsItsResult) {
+    struct Row {
+        const char* what;
+        std::function<void(LobbyUIManager&)> watch;
+    };
+    auto askThenOk = [](void (LobbyUIManager::*ask)()) {
+        return [ask](LobbyUIManager& l) {
+            (l.*ask)();
+            game::ConfirmPopup::Instance->OnClick_OK();
+        };
+    };
+    const std::vector<Row> rows = {
+        {"free reward", [](LobbyUIManager& l) { l.OnRewardAdsButtonClicked(); }},
+        {"walker coins", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(1); }},
+        {"walker material", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(2); }},
+        {"deco time", askThenOk(&LobbyUIManager::OnClickADBonusDecoTime)},
+        {"materials", askThenOk(&LobbyUIManager::OnClickADBonusMaterials)},
+        {"coins", askThenOk(&LobbyUIManager::OnClickADBonusCoin)},
+    };
+    for (const Row& row : rows) {
+        for (const bool watched : {true, false}) {
+            SCOPED_TRACE(std::string(row.what) + (watched ? ", watched" : ", closed early"));
+            FreshLobby();
+            auto analytics = std::make_shared<platform::FakeAnalytics>();
+            game::AnalyticsEvent::SetAnalytics(analytics);
+            if (!watched) m_ads->RewardedShowScript().Then(platform::RewardedShowStep::CloseEarly());
+            OpenLobby();
+            MakeAdObject();
+            Step(2);
+
+            row.watch(Lobby());
+            Step(60);
+
+            // A watched video also carries the player's running count of
+            // watched videos; a failed one carries none.
+            std::vector<std::string> reports;
+            for (const platform::AnalyticsEvent& event : analytics->Events()) {
+                if (event.name != "watch_reward_ad") continue;
+                std::string keys;
+                for (const auto& [key, value] : event.params) keys += key == "from" ? "from=" + value.ToString() : key;
+                reports.push_back(keys);
+            }
+            EXPECT_EQ(reports, (std::vector<std::string>{watched ? "from=lobbycount" : "from=lobby"}));
+            EXPECT_FALSE(GameDataLoader::IndicatorShown());
+        }
+    }
+}
+
+// The lobby music starts in the first frame, once the lobby has opened.
+TEST_F(LobbyTest, TheLobbyMusicStartsAfterTheLobbyOpens) {
+    testing_support::TempDir content("lobby-music");
+    content.Write("manifest.json", "{ \"resources\": { \"" + std::string(game::SoundManager::BGM_LOBBY_CLIP) +
+                                       "\": { \"kind\": \"clip\", \"length\": 120, \"loop\": true } } }");
+    engine::Resources::SetContentRoot(content.Path());
+    ASSERT_TRUE(game::SoundManager::Create());
+    game::SoundManager::Instance->InitOnLoading();
+    engine::AudioSource& music = *game::SoundManager::Instance->i_objBGMLobby->GetComponent<engine::AudioSource>();
+    std::vector<bool> playingAtStart;
+    engine::Subscription start =
+        LobbyUIManager::OnStartLobby->Subscribe([&] { playingAtStart.push_back(music.IsPlaying()); });
+
+    OpenLobby();
+
+    EXPECT_EQ(playingAtStart, std::vector<bool>{false});
+    EXPECT_TRUE(music.IsPlaying());
+}
+
+TEST_F(LobbyTest, CrossPromotionOpensTheOtherGamesPageOnlyOnOk) {
+    struct Row {
+        const char* what;
+        bool online;
+        bool ok;
+        std::vector<std::string> opened;
+        const char* asked;
+    };
+    const std::vector<Row> rows = {
+        {"ok", true, true, {game::WebLinks::Address(game::WebLink::CrossPromotion)}, "confirm CROSS_PROMOTION_CONFIRM"},
+        {"cancel", true, false, {}, "confirm CROSS_PROMOTION_CONFIRM"},
+        {"offline", false, true, {}, "confirm NOTIFY_NETWORK_CONNECT"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FreshLobby();
+        auto links = std::make_shared<platform::FakeUrlOpener>();
+        game::WebLinks::SetOpener(links);
+        if (!row.online) {
+            auto device = std::make_shared<platform::FakeDeviceInfo>();
+            device->SetInternetReachability(platform::NetworkReachability::NotReachable);
+            Shared().SetDeviceInfo(device);
+        }
+        OpenLobby();
+        trace.Clear();
+
+        Lobby().OnClickCrossPromotionBtn();
+        EXPECT_EQ(trace.LinesStartingWith("confirm"), (std::vector<std::string>{row.asked}));
+        EXPECT_TRUE((row.online ? Confirm().i_objButtonType_CancelOK : Confirm().i_objButtonType_OK)->ActiveSelf());
+        if (row.ok) {
+            Confirm().OnClick_OK();
+        } else {
+            Confirm().OnClick_Cancel();
+        }
+        Step(30);
+
+        EXPECT_EQ(links->Opened(), row.opened);
+        EXPECT_EQ(Handler().Top(), &Lobby());
+    }
+}
+
+// The fan-forum button is shown in Korean; a press opens the forum popup
+// and the back key closes it again.
+TEST_F(LobbyTest, TheForumButtonOpensTheForumPopup) {
+    game::RegisterLobbyScene();
+    LoadPhrases("Korean");
+    OpenLobby();
+    engine::Button& button = *Lobby().i_btnNaverCafe;
+    ASSERT_TRUE(button.gameObject().ActiveSelf());
+    engine::GameObject* holder = Find("i_cvsPopup", "NaverCafePopup");
+    ASSERT_NE(holder, nullptr);
+    auto* forum = holder->GetComponent<game::NaverCafePopup>();
+    ASSERT_NE(forum, nullptr);
+    EXPECT_FALSE(holder->ActiveSelf());
+
+    ASSERT_TRUE(engine::EventSystem::Click(button));
+    EXPECT_TRUE(forum->IsOpened());
+    EXPECT_TRUE(holder->ActiveSelf());
+    EXPECT_EQ(Handler().Top(), forum);
+
+    PressBack();
+    EXPECT_FALSE(forum->IsOpened());
+    EXPECT_FALSE(holder->ActiveSelf());
+    EXPECT_EQ(Handler().Top(), &Lobby());
+    EXPECT_EQ(Handler().Count(), 1u);
+}
+
+// The package button opens the scene's offer for the player's level, and
+// without an offer in the scene it only says so.
+TEST_F(LobbyTest, ThePackageButtonOpensTheOfferForThePlayersLevel) {
+    OpenLobby();
+    Lobby().SetPopupUI();  // no offer in this scene
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "no package popup"));
+
+    // The offer waits closed, its object off.
+    engine::GameObject* holder = engine::GameObject::Create("SpecialPackagePopup", nullptr, false);
+    auto* offer = holder->AddComponent<PackageOffer>();
+    game::PopupManager::Instance->i_objPackagePopup = engine::Ref<engine::GameObject>(holder);
+    game::MyInfo::Instance().AddExp(100);  // level 2
+    ASSERT_EQ(game::MyInfo::Instance().CurrentLevel(), 2);
+
+    Lobby().SetPopupUI();
+    EXPECT_EQ(offer->levels, std::vector<int>{2});
+
+    // An object without the offer's handler opens nothing and says so.
+    game::PopupManager::Instance->i_objPackagePopup =
+        engine::Ref<engine::GameObject>(engine::GameObject::Create("Plain"));
+    Lobby().SetPopupUI();
+    EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "has no Open"));
+    EXPECT_EQ(offer->levels, std::vector<int>{2});
+}
+
+}  // namespace
+}  // namespace lobby_test
+
+// The store's upgrade chains read the player's real inventory.
+namespace store_catalogue_test {
+namespace {
+
+using game::ITEM_CATEGORY_TYPE;
+using game::ITEM_PREDEFINED_ID;
+using game::ProductDataManager;
+
+constexpr const char* kItems =
+    "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"
+    "COIN,,,GAME_CASH,\nPEANUT,,,GAME_CASH,\nU_SHOES,,,UPGRADE,LOBBY\n";
+
+// Three steps of the shoes upgrade, each listed at its own held count.
+constexpr const char* kProducts =
+    "ID,PrerequisiteItemID,PrerequisiteItemCount,ItemID,Count,BonusCount,Price,PaymentType,IconID,SKU,CurrencyCode,"
+    "CashPrice,Consumable,ExpireTime,IconFileName,EVENT_TYPE,CustomValue\n"
+    "20,U_SHOES,0,U_SHOES,1,,100,COIN,,,,,1,,,,\n"
+    "21,U_SHOES,1,U_SHOES,1,,200,COIN,,,,,1,,,,\n"
+    "22,U_SHOES,2,U_SHOES,1,,300,COIN,,,,,1,,,,\n";
+
+class StoreCatalogueTest : public game_test::PrefsTest {
+protected:
+    void SetUp() override {
+        PrefsTest::SetUp();
+        game::ItemDataManager::Instance().SetData(kItems);
+        ProductDataManager::Instance().SetData(kProducts);
+    }
+
+    static std::vector<int32_t> Upgrades() {
+        std::vector<int32_t> ids;
+        for (const auto& product : ProductDataManager::Instance().GetList(ITEM_CATEGORY_TYPE::UPGRADE)) {
+            ids.push_back(product->ID());
+        }
+        return ids;
+    }
+};
+
+TEST_F(StoreCatalogueTest, UpgradeStepsFollowWhatTheInventoryHolds) {
+    game::Inventory::Instance().Init();
+    game::Inventory::Instance().AddItem(ITEM_PREDEFINED_ID::U_SHOES, 2);
+    EXPECT_EQ(Upgrades(), (std::vector<int32_t>{22}));
+    EXPECT_FALSE(LogContains(engine::LogLevel::Warning, "no inventory"));
+}
+
+// The soft restart drops the inventory and builds a new one from the saved
+// counts; the catalogue reads whichever is current, never the old one.
+TEST_F(StoreCatalogueTest, TheCountsComeFromTheInventoryOfTheMoment) {
+    game::Inventory::Instance().Init();
+    game::Inventory::Instance().AddItem(ITEM_PREDEFINED_ID::U_SHOES, 1);
+    EXPECT_EQ(Upgrades(), (std::vector<int32_t>{21}));
+
+    game::Inventory::Drop();
+    EXPECT_EQ(Upgrades(), (std::vector<int32_t>{20}));  // nothing is held until it is read back
+    EXPECT_FALSE(game::Inventory::Exists());
+
+    game::Inventory::Instance().Init();
+    EXPECT_EQ(Upgrades(), (std::vector<int32_t>{21}));
+    game::Inventory::Instance().AddItem(ITEM_PREDEFINED_ID::U_SHOES, 1);
+    EXPECT_EQ(Upgrades(), (std::vector<int32_t>{22}));
+}
+
+}  // namespace
+}  // namespace store_catalogue_test
