@@ -1,5 +1,6 @@
 #include "game/boot/boot_scenes.hpp"
 
+#include "engine/core/log.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
@@ -10,14 +11,17 @@
 #include "game/boot/logo.hpp"
 #include "game/boot/restart.hpp"
 #include "game/boot/scene_names.hpp"
+#include "game/core/resource_manager.hpp"
 #include "game/core/resource_pre_loader.hpp"
 #include "game/core/shared_data.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/data/load_data.hpp"
 #include "game/services/settings/settings_popup_factory.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/loading_indicator.hpp"
 #include "game/ui/popup/popup_factory.hpp"
+#include "game/ui/popup/ui_parts.hpp"
 
 namespace game {
 namespace {
@@ -31,12 +35,20 @@ protected:
 };
 
 void BuildPermissionScene() {
-    GameObject* root = GameObject::Create("CheckPermission");
-    CheckPermission* gate = root->AddComponent<CheckPermission>();
-    GameObject* popupObject = GameObject::Create("PermissionPopup", &root->transform(), false);
+    CheckPermission* gate = GameObject::Create("CheckPermission")->AddComponent<CheckPermission>();
+    GameObject* canvas = GameObject::Create("i_cvsPermission");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>()->sortOrder = 100;
+    GameObject* popupObject = ui_parts::MakeFullScreen("PermissionPopup", canvas->transform(), false);
     PermissionPopup* popup = popupObject->AddComponent<PermissionPopup>();
-    popup->i_objButtonType_OK = GameObject::Create("Button_OK", &popupObject->transform());
-    popup->i_objButtonType_Quit = GameObject::Create("Button_Quit", &popupObject->transform());
+    // Both buttons close the popup; each form shows one of them, in one place.
+    auto makeButton = [popup, popupObject](const char* name) {
+        GameObject* button = ui_parts::MakeUi(name, popupObject->transform(), {0.0f, -300.0f}, {320.0f, 120.0f});
+        ui_parts::AddButton(*button, engine::Ref<engine::Component>(popup), "OnClick_OK");
+        return button;
+    };
+    popup->i_objButtonType_OK = makeButton("Button_OK");
+    popup->i_objButtonType_Quit = makeButton("Button_Quit");
     gate->permissionPopup = popup;
 }
 
@@ -57,12 +69,16 @@ void BuildLoadingScene() {
     });
     loading->i_objLocalize = localize;
 
-    GameObject* hidden = GameObject::Create("HiddenObjectContainer", nullptr, false);
     LoadData* loader = GameObject::Create("LoadData")->AddComponent<LoadData>();
-    BuildGameLoader(loader, hidden);
+    BuildGameLoader(loader, nullptr);
     GameObject::Create("ResourcePreLoader")->AddComponent<ResourcePreLoader>();
     loading->i_objLoadData = loader;
-    loading->i_objHiddenObjectContainer = hidden;
+    // Under the kept loader object, so the preloaded models outlive this scene.
+    if (GameDataLoader* kept = GameDataLoader::Instance()) {
+        loading->i_objHiddenObjectContainer = ResourceManager::MakeHiddenObjectContainer(kept->gameObject());
+    } else {
+        engine::Log::Error("Loading: no loader object to keep the preloaded models under");
+    }
 
     // The consent popup of the loading steps, with the back key. The phrases
     // are not loaded yet, so the lobby's popup layer is not built here.
@@ -86,11 +102,16 @@ void BuildOpeningScene() { GameObject::Create("Opening")->AddComponent<OpeningPl
 }  // namespace
 
 GameObject* BuildGameLoader(LoadData* loader, GameObject* hiddenParent) {
+    // The sound lives for the whole process: made with the first loader and
+    // kept from then on. Not built again when one is live (a second one would
+    // only remove itself).
+    if (!SoundManager::Instance) SoundManager::Create();
     GameObject* object = GameObject::Create("GameLoader");
     engine::Ref<GameDataLoader> kept(object->AddComponent<GameDataLoader>());
     if (!kept) return nullptr;
     kept->i_objLoadData = loader;
-    kept->i_objHiddenObjectContainer = hiddenParent;
+    kept->i_objHiddenObjectContainer =
+        hiddenParent ? hiddenParent : ResourceManager::MakeHiddenObjectContainer(*object);
     engine::Ref<LoadingIndicator> overlay = BuildLoadingIndicator(&object->transform());
     kept->obj_loading_indicator_ = engine::Ref<engine::Behaviour>(overlay.Get());
     return object;

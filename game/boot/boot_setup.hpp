@@ -22,8 +22,6 @@ struct BootSetup {
 
     // The runtime permissions; none is a desktop (everything granted).
     std::shared_ptr<platform::Permissions> permissions;
-    // Whether the device's system language is Korean (the permission texts).
-    bool koreanDevice = false;
     // Opens the consent popup in its first-start form; the answer is OK
     // exactly when consent was stored as given. Empty: counted as refused.
     std::function<void(ConsentAnswer answer)> openConsent;

@@ -3,6 +3,7 @@
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/boot/boot_setup.hpp"
+#include "game/boot/device_language.hpp"
 #include "game/boot/scene_names.hpp"
 #include "game/core/shared_data.hpp"
 
@@ -19,7 +20,7 @@ void PermissionPopup::Open(OpenType type, engine::Callback<> callback) {
     gameObject().SetActive(true);
     engine::Log::Error(OpenTypeName(type));
     m_callback = std::move(callback);
-    if (BootSetup::Current().koreanDevice) {
+    if (IsKoreanDevice()) {
         i_txtTitle = "<전화 걸기 및 관리>\n-필수권한-";
         i_txtInfo = type == OpenType::ASK
                         ? "단말기를 식별 하기 위한 권한입니다.\r\n펠모 대시는 이 권한을 단말기 식별에만 사용합니다."

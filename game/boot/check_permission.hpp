@@ -12,10 +12,15 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/event/event.hpp"
+#include "engine/message/message.hpp"
 
 namespace game {
 
 class PermissionPopup : public engine::Behaviour {
+    ENGINE_HANDLERS(PermissionPopup, engine::Behaviour, table) {
+        table.Add("OnClick_OK", &PermissionPopup::OnClick_OK);
+    }
+
 public:
     enum class OpenType : int { ASK = 0, End = 1 };
 
@@ -28,6 +33,7 @@ public:
     std::string i_txtInfo;
 
     void Open(OpenType type, engine::Callback<> callback);
+    // Bound to both buttons.
     void OnClick_OK() { Close(); }
     void Close();
 

@@ -6,6 +6,7 @@
 #include "engine/prefs/preference_store.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/boot/boot_setup.hpp"
+#include "game/boot/device_language.hpp"
 #include "game/boot/scene_names.hpp"
 #include "game/core/player_prefs.hpp"
 #include "game/core/resource_manager.hpp"
@@ -26,8 +27,6 @@ namespace {
 void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (engine::GameObject* o = object.Get()) o->SetActive(shown);
 }
-
-bool KoreanDevice() { return BootSetup::Current().koreanDevice; }
 
 }  // namespace
 
@@ -89,15 +88,19 @@ void Loading::Step(TotalStep step) {
         }
         case TotalStep::Login: {
             engine::PreferenceStore& store = engine::PreferenceStore::Current();
-            loginType = store.HasKey(kLoginTypeKey) ? static_cast<LoginType>(store.GetInt(kLoginTypeKey, -1))
-                                                    : LoginType::None;
+            // Whatever the key holds, its presence is what counts: a stored
+            // -1, or a text that is no number (read as -1, logged), still
+            // tries the sign-in.
+            const bool stored = store.HasKey(kLoginTypeKey);
+            loginType = static_cast<LoginType>(PlayerPrefsManager::Instance().GetInt(kLoginTypeKey, -1));
             GameCenterManager* services = GameCenterManager::Instance.Get();
             const bool online = shared && shared->isOnline();
-            if (loginType != LoginType::None && loginType != LoginType::Device && online && services) {
+            const bool signIn = stored && loginType != LoginType::Device && online;
+            if (signIn && services) {
                 services->PlatformLogin(engine::Callback<bool>(this, &Loading::OnLoginAnswer));
                 break;
             }
-            if (loginType == LoginType::Platform && online) {
+            if (signIn) {
                 engine::Log::Warning("Loading: no game services to sign in with; playing on the device");
             }
             TLog::LogError("Device Login !!!!!!!");
@@ -129,7 +132,7 @@ void Loading::Step(TotalStep step) {
             Step(TotalStep::Login);
             break;
         case TotalStep::TermsOfUse:
-            if (SharedData::isTermsOfUseAgreed() || !KoreanDevice()) {
+            if (SharedData::isTermsOfUseAgreed() || !IsKoreanDevice()) {
                 Step(TotalStep::MoreGame);
             } else {
                 SetShown(i_objTermsOfUser, true);
@@ -206,11 +209,17 @@ engine::Routine Loading::LoadMainScene() {
     GameDataLoaderFlags::Current().is_data_loaded_ = true;
     co_await engine::NextFrame();
     const bool first = GameDataLoaderFlags::Current().is_launched_first_time_;
-    engine::AsyncOperationPtr load =
-        engine::SceneManager::LoadSceneAsync(first ? scene_names::kOpening : scene_names::kMain);
+    const std::string next = first ? scene_names::kOpening : scene_names::kMain;
+    engine::AsyncOperationPtr load = engine::SceneManager::LoadSceneAsync(next);
     while (load && !load->IsDone()) {
         fillAmountOfFillImage = sliderLoading;
         co_await engine::NextFrame();
+    }
+    if (!load || load->Failed()) {
+        // Nothing else will move the game on from here.
+        engine::Log::Error("Loading: the scene \"" + next + "\" could not be loaded (" +
+                           (load ? load->Error() : std::string("no load")) + "); the loading screen stays");
+        co_return;
     }
     m_bShowLoadingAnimation = false;
 }

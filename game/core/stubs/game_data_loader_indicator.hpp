@@ -8,7 +8,11 @@
 // The class is declared here so that the lower libraries can reach the
 // overlay; its behaviour is defined in game/boot, which lower libraries
 // never link. Only ShowLoadingIndicator and the request record are inline.
+// The record keeps the latest requests only, so a long session does not
+// collect every request it ever made.
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -46,12 +50,18 @@ public:
 
     // Sets the overlay's transparent mode, then shows or hides it.
     static void ShowLoadingIndicator(bool show, bool transparent) {
-        s_indicator->calls.push_back({show, transparent});
-        s_indicator->shown = show;
-        if (s_indicator->route) s_indicator->route(show, transparent);
+        Indicator& indicator = *s_indicator;
+        if (indicator.calls.size() >= kKeptIndicatorCalls) indicator.calls.erase(indicator.calls.begin());
+        indicator.calls.push_back({show, transparent});
+        ++indicator.count;
+        indicator.shown = show;
+        if (indicator.route) indicator.route(show, transparent);
     }
-    // Every request so far in this world, in order.
+    // How many requests are kept: the latest ones, oldest first.
+    static constexpr size_t kKeptIndicatorCalls = 32;
     static const std::vector<IndicatorCall>& IndicatorCalls() { return s_indicator->calls; }
+    // Every request so far in this world, counted.
+    static uint64_t IndicatorCallCount() { return s_indicator->count; }
     static bool IndicatorShown() { return s_indicator->shown; }
 
     void OnFinish_LoadData();
@@ -65,6 +75,7 @@ protected:
 private:
     struct Indicator {
         std::vector<IndicatorCall> calls;
+        uint64_t count = 0;
         bool shown = false;
         OverlayRoute route;
     };

@@ -17,6 +17,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
+#include "engine/prefs/preference_store.hpp"
 #include "engine/resource/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/barber/inventory_registration.hpp"
@@ -78,8 +79,10 @@ protected:
             if (m_consentAnswer) answer(*m_consentAnswer);
         };
         game::RegisterBootScenes();
-        engine::SceneManager::Register(game::scene_names::kMain,
-                                       [] { engine::GameObject::Create("Lobby")->AddComponent<StandInLobby>(); });
+        if (m_withLobby) {
+            engine::SceneManager::Register(game::scene_names::kMain,
+                                           [] { engine::GameObject::Create("Lobby")->AddComponent<StandInLobby>(); });
+        }
     }
 
     void TearDown() override {
@@ -125,6 +128,13 @@ protected:
                                                  : platform::NetworkReachability::NotReachable);
     }
 
+    // A later start: the store has been used, so the first-run wipe is skipped.
+    static void UsedStore() { engine::PreferenceStore::Current().SetInt("FirstRun", 1); }
+
+    const std::filesystem::path& SaveDir() const { return m_dir.Path(); }
+
+    // Cleared before SetUp, the lobby scene "Main" is never registered.
+    bool m_withLobby = true;
     std::optional<game::ConfirmPopup::RESULT> m_consentAnswer;
     int m_consentOpened = 0;
     std::shared_ptr<platform::FakeDeviceInfo> m_device;

@@ -68,9 +68,6 @@ protected:
 
     static engine::GameObject* Kept() { return &game::SharedData::Instance->gameObject(); }
 
-    // A later start: the store has been used, so the first-run wipe is skipped.
-    static void UsedStore() { engine::PreferenceStore::Current().SetInt("FirstRun", 1); }
-
     // A soft restart from wherever the game is, back to the lobby.
     void SoftRestart() {
         const int lobbies = TraceCount("lobby start");

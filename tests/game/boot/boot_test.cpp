@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/audio/audio_source.hpp"
 #include "engine/prefs/preference_store.hpp"
+#include "engine/ui/event_system.hpp"
 #include "game/boot/check_permission.hpp"
 #include "game/boot/loading.hpp"
+#include "game/core/resource_manager.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "game/profile/inventory.hpp"
@@ -20,10 +26,42 @@ namespace {
 using game::Loading;
 using game::scene_names::kLoading;
 
+// What the store's file holds under `key`, read as the next process would.
+std::optional<std::string> OnDisk(const std::filesystem::path& file, const std::string& key) {
+    engine::PreferenceStore disk;
+    disk.Open(file);
+    if (!disk.HasKey(key)) return std::nullopt;
+    return disk.GetString(key, "(a number)");
+}
+
+engine::AudioSource* SourceOf(const engine::Ref<engine::GameObject>& object) {
+    return object ? object->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+bool TitleMusicPlaying() {
+    const game::SoundManager* sound = game::SoundManager::Instance.Get();
+    const engine::AudioSource* title = sound ? SourceOf(sound->i_objBGMTitle) : nullptr;
+    return title && title->IsPlaying();
+}
+
+size_t TitleMusicStarts() {
+    const auto& lines = engine::AudioLog::Lines();
+    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("play BGM_Title", 0) == 0;
+    }));
+}
+
 TEST_F(BootTest, FirstLaunchRunsEveryStepAndOpensTheFirstLaunchScene) {
+    const std::filesystem::path file = SaveDir() / "preferences.json";
+    ASSERT_TRUE(engine::PreferenceStore::Current().Open(file));
     std::optional<bool> gateOpenDuringLoad;
+    std::optional<std::string> coinBeforeFlush = "(not looked at)";
     game::BootSetup::Current().afterInventoryInit = [&] {
         gateOpenDuringLoad = game::PlayerPrefsManager::Instance().IsAllow_UpdatePlayerPrefs();
+        // Made by Inventory.Init, and changed while the gate is closed.
+        game::Inventory::Instance().AddItem(game::ITEM_PREDEFINED_ID::COIN, 25);
+        coinBeforeFlush = OnDisk(file, "Coin");
+        if (engine::PreferenceStore::Current().HasKey("Coin")) coinBeforeFlush = "in the store";
     };
     Boot();
 
@@ -44,9 +82,62 @@ TEST_F(BootTest, FirstLaunchRunsEveryStepAndOpensTheFirstLaunchScene) {
     EXPECT_EQ(gateOpenDuringLoad, false);
     EXPECT_TRUE(game::Inventory::Instance().GetItem(game::Inventory::PredefinedItems().front().id));
     EXPECT_TRUE(game::PlayerPrefsManager::Instance().IsAllow_UpdatePlayerPrefs());
+    // Neither the store nor its file had the value until the flush wrote it.
+    EXPECT_EQ(coinBeforeFlush, std::nullopt);
+    EXPECT_EQ(OnDisk(file, "Coin"), "25");
     EXPECT_TRUE(game::GameDataLoaderFlags::Current().is_data_loaded_);
     EXPECT_TRUE(game::SharedData::Instance->isRestart);
     EXPECT_TRUE(game::BillingManager::Instance()->IsInitialized());
+}
+
+TEST_F(BootTest, TheLoadStepStartsTheTitleMusicAndOneSoundManagerOutlivesARestart) {
+    std::vector<bool> titleWhileLoading;
+    game::BootSetup::Current().afterInventoryInit = [&] { titleWhileLoading.push_back(TitleMusicPlaying()); };
+    Boot();
+    ASSERT_EQ(titleWhileLoading, std::vector<bool>{true});
+    const game::SoundManager* sound = game::SoundManager::Instance.Get();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(engine::FindObjectsOfType<game::SoundManager>().size(), 1u);
+
+    engine::SceneManager::LoadScene(game::scene_names::kRestart);
+    RunUntil([this] { return TraceCount("lobby start") == 2; });
+    ASSERT_EQ(TraceCount("lobby start"), 2);
+    // The loading scene's copy removed itself; the first one went on playing.
+    EXPECT_EQ(titleWhileLoading, (std::vector<bool>{true, true}));
+    EXPECT_EQ(game::SoundManager::Instance.Get(), sound);
+    EXPECT_EQ(engine::FindObjectsOfType<game::SoundManager>().size(), 1u);
+    EXPECT_EQ(TitleMusicStarts(), 1u);
+}
+
+TEST_F(BootTest, PreloadedModelsAreKeptUnderTheLoaderObjectIntoTheLobby) {
+    engine::Ref<engine::GameObject> model;
+    game::BootSetup::Current().afterInventoryInit = [&] {
+        engine::GameObject* hidden = game::ResourceManager::Instance().HiddenObjectContainer();
+        ASSERT_NE(hidden, nullptr);
+        model = engine::GameObject::Create("Model", &hidden->transform());
+    };
+    Boot();
+    ASSERT_TRUE(Traced("lobby start"));
+    ASSERT_NE(model.Get(), nullptr);
+    const engine::GameObject* loader = engine::SceneManager::FindGameObject("GameLoader");
+    ASSERT_NE(loader, nullptr);
+    const engine::Transform* container = model->transform().Parent();
+    ASSERT_NE(container, nullptr);
+    EXPECT_EQ(container->Parent(), &loader->transform());
+    EXPECT_FALSE(container->gameObject().ActiveSelf());
+}
+
+class BootWithoutLobbyTest : public BootTest {
+public:
+    BootWithoutLobbyTest() { m_withLobby = false; }
+};
+
+TEST_F(BootWithoutLobbyTest, ANextSceneThatCannotLoadIsLogged) {
+    UsedStore();
+    Boot([this] { return Traced("progress 50"); });
+    Step(10);
+    EXPECT_EQ(engine::SceneManager::ActiveSceneName(), kLoading);
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "Loading: the scene \"Main\" could not be loaded"));
 }
 
 TEST_F(BootTest, TheLogosReadTheNetworkCountryCode) {
@@ -212,31 +303,59 @@ struct GateCase {
     bool reachesLoading;
 };
 
-class PermissionGateTest : public BootTest, public ::testing::WithParamInterface<GateCase> {};
+class PermissionTest : public BootTest {
+protected:
+    // The runtime permissions the gate asks, Android unless told otherwise.
+    std::shared_ptr<platform::FakePermissions> InstallPermissions(
+        std::optional<platform::PermissionStep> answer, platform::PlatformKind kind = platform::PlatformKind::Android,
+        bool granted = false) {
+        auto permissions = std::make_shared<platform::FakePermissions>(kind);
+        permissions->SetGranted(game::CheckPermission::READ_PHONE_STATE, granted);
+        if (answer) permissions->SetDefaultAnswer(*answer);
+        game::BootSetup::Current().permissions = permissions;
+        return permissions;
+    }
+    static bool Requested(const platform::FakePermissions& permissions) {
+        const auto calls = permissions.Calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [](const std::string& call) { return call.rfind("Request", 0) == 0; });
+    }
+    // A tap on the middle of a button, through the UI's event system.
+    static void TapOn(const engine::Ref<engine::GameObject>& button) {
+        ASSERT_NE(button.Get(), nullptr);
+        const std::optional<engine::Vector2> centre = engine::UiScreenCenter(*button);
+        ASSERT_TRUE(centre.has_value());
+        engine::EventSystem::Tap(*centre);
+    }
+};
+
+class PermissionGateTest : public PermissionTest, public ::testing::WithParamInterface<GateCase> {};
 
 TEST_P(PermissionGateTest, OnlyAGrantedPermissionGoesOn) {
     const GateCase& c = GetParam();
-    auto permissions = std::make_shared<platform::FakePermissions>(c.platform);
-    permissions->SetGranted(game::CheckPermission::READ_PHONE_STATE, c.granted);
-    if (c.answer) permissions->SetDefaultAnswer(*c.answer);
-    game::BootSetup::Current().permissions = permissions;
+    auto permissions = InstallPermissions(c.answer, c.platform, c.granted);
     engine::SceneManager::LoadScene(0);
     Step(3);
-    // The explaining popup's button asks the platform.
-    if (auto* popup = engine::FindObjectOfType<game::PermissionPopup>()) popup->OnClick_OK();
+    // The explaining popup waits for its button; only the press asks the platform.
+    auto* popup = engine::FindObjectOfType<game::PermissionPopup>();
+    ASSERT_EQ(popup != nullptr, c.answer.has_value());
+    EXPECT_FALSE(Requested(*permissions));
+    if (popup) {
+        EXPECT_TRUE(popup->i_objButtonType_OK->ActiveSelf());
+        EXPECT_FALSE(popup->i_objButtonType_Quit->ActiveSelf());
+        TapOn(popup->i_objButtonType_OK);
+    }
     Step(3);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName() == kLoading, c.reachesLoading);
-    const auto calls = permissions->Calls();
-    const bool asked = std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
-        return call.rfind("Request", 0) == 0;
-    });
-    EXPECT_EQ(asked, c.answer.has_value());
+    EXPECT_EQ(Requested(*permissions), c.answer.has_value());
     if (!c.reachesLoading) {
         // The refusal popup's quit button ends the game.
-        auto* popup = engine::FindObjectOfType<game::PermissionPopup>();
+        popup = engine::FindObjectOfType<game::PermissionPopup>();
         ASSERT_NE(popup, nullptr);
-        EXPECT_TRUE(popup->i_txtTitle.empty());
-        popup->OnClick_OK();
+        EXPECT_FALSE(popup->i_objButtonType_OK->ActiveSelf());
+        EXPECT_TRUE(popup->i_objButtonType_Quit->ActiveSelf());
+        EXPECT_FALSE(world().QuitRequested());
+        TapOn(popup->i_objButtonType_Quit);
         EXPECT_TRUE(world().QuitRequested());
     }
 }
@@ -253,6 +372,40 @@ INSTANTIATE_TEST_SUITE_P(
                                platform::PermissionStep::DenyForGood(), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct PermissionTextCase {
+    const char* name;
+    platform::SystemLanguage language;
+    bool texts;
+};
+
+// The device's own language decides; in any language but Korean only the
+// buttons are seen.
+TEST_F(PermissionTest, OnlyAKoreanDeviceShowsThePopupsTexts) {
+    const PermissionTextCase cases[] = {{"Korean", platform::SystemLanguage::Korean, true},
+                                        {"English", platform::SystemLanguage::English, false}};
+    for (const PermissionTextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_device->SetLanguage(c.language);
+        InstallPermissions(platform::PermissionStep::Deny());
+        engine::SceneManager::LoadScene(0);
+        Step(3);
+        auto* popup = engine::FindObjectOfType<game::PermissionPopup>();
+        ASSERT_NE(popup, nullptr);
+        const std::string askTitle = popup->i_txtTitle;
+        const std::string askInfo = popup->i_txtInfo;
+        TapOn(popup->i_objButtonType_OK);
+        Step(3);
+        if (c.texts) {
+            EXPECT_EQ(askTitle, "<전화 걸기 및 관리>\n-필수권한-");
+            EXPECT_EQ(askInfo.rfind("단말기를 식별 하기 위한 권한입니다.\r\n", 0), 0u);
+            EXPECT_EQ(popup->i_txtTitle, askTitle);
+            EXPECT_EQ(popup->i_txtInfo, "권한 설정이 취소되었습니다.\n게임 이용을 위해서는 권한 설정이 필요합니다.");
+        } else {
+            EXPECT_EQ(askTitle + askInfo + popup->i_txtTitle + popup->i_txtInfo, "");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace boot_test
 
@@ -261,11 +414,12 @@ namespace {
 
 struct LoginCase {
     const char* name;
-    int storedLoginType;  // -1: no key
-    bool online;
+    std::optional<int> storedNumber;  // none: see storedText
+    const char* storedText;           // null: no text either, so no key
     bool signInSucceeds;
     bool signInTried;
     int loginTypeAfter;
+    bool unreadableLogged = false;
 };
 
 class BootLoginTest : public BootTest, public ::testing::WithParamInterface<LoginCase> {};
@@ -275,9 +429,10 @@ class BootLoginTest : public BootTest, public ::testing::WithParamInterface<Logi
 // the device path.
 TEST_P(BootLoginTest, SignInOnlyAfterAnEarlierSuccess) {
     const LoginCase& c = GetParam();
-    engine::PreferenceStore::Current().SetInt("FirstRun", 1);
-    if (c.storedLoginType >= 0) engine::PreferenceStore::Current().SetInt(Loading::kLoginTypeKey, c.storedLoginType);
-    SetOnline(c.online);
+    UsedStore();
+    engine::PreferenceStore& store = engine::PreferenceStore::Current();
+    if (c.storedNumber) store.SetInt(Loading::kLoginTypeKey, *c.storedNumber);
+    if (c.storedText) store.SetString(Loading::kLoginTypeKey, c.storedText);
     auto services = std::make_shared<platform::FakeGameServices>();
     if (!c.signInSucceeds) {
         services->Script(platform::SignInMode::Silent).Always(platform::FakeStep::Fail("no account"));
@@ -298,14 +453,26 @@ TEST_P(BootLoginTest, SignInOnlyAfterAnEarlierSuccess) {
     });
     EXPECT_EQ(tried, c.signInTried);
     EXPECT_EQ(engine::PreferenceStore::Current().GetInt(Loading::kLoginTypeKey, -1), c.loginTypeAfter);
+    size_t unreadable = 0;
+    for (const auto& line : LogLines()) {
+        unreadable += line.level == engine::LogLevel::Error && line.text.find("\"LoginType\"") != std::string::npos;
+    }
+    EXPECT_EQ(unreadable, c.unreadableLogged ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LoginTypes, BootLoginTest,
-    ::testing::Values(LoginCase{"FreshInstall", -1, true, true, false, 1},
-                      LoginCase{"DeviceBefore", 1, true, true, false, 1},
-                      LoginCase{"PlatformBeforeSucceeds", 0, true, true, true, 0},
-                      LoginCase{"PlatformBeforeFails", 0, true, false, true, 1}),
+    ::testing::Values(LoginCase{"FreshInstall", std::nullopt, nullptr, true, false, 1},
+                      LoginCase{"DeviceBefore", 1, nullptr, true, false, 1},
+                      LoginCase{"PlatformBeforeSucceeds", 0, nullptr, true, true, 0},
+                      LoginCase{"PlatformBeforeFails", 0, nullptr, false, true, 1},
+                      // The key is there, so the sign-in is tried whatever it holds but Device.
+                      LoginCase{"StoredNone", -1, nullptr, true, true, 0},
+                      LoginCase{"StoredOtherNumber", 7, nullptr, false, true, 1},
+                      LoginCase{"StoredDeviceAsText", std::nullopt, "1", true, false, 1},
+                      LoginCase{"StoredPlatformAsText", std::nullopt, "0", true, true, 0},
+                      LoginCase{"StoredNotANumber", std::nullopt, "abc", true, true, 0, true},
+                      LoginCase{"StoredEmptyText", std::nullopt, "", true, true, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

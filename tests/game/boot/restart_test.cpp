@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "engine/audio/audio_source.hpp"
 #include "game/boot/restart.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/data/localization/localization_manager.hpp"
@@ -44,26 +48,42 @@ protected:
         BootTest::SetUp();
         game::BootSetup& boot = game::BootSetup::Current();
         boot.onRestartStep = [this](std::string_view step) { m_steps.emplace_back(step); };
-        boot.startTheFirstGame = [this] { ++m_firstGames; };
+        boot.startTheFirstGame = [this] {
+            ++m_firstGames;
+            if (m_onFirstGame) m_onFirstGame();
+        };
         // A game scene that holds its own loader object, as a scene started
         // directly in the editor would.
         for (const char* name : {game::scene_names::kInGame, "Shop"}) {
             engine::SceneManager::Register(name, [] {
-                engine::GameObject* hidden = engine::GameObject::Create("Hidden", nullptr, false);
                 auto* loader = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();
-                game::BuildGameLoader(loader, hidden);
+                game::BuildGameLoader(loader, nullptr);
             });
         }
     }
 
     Lines m_steps;
     int m_firstGames = 0;
+    std::function<void()> m_onFirstGame;
 };
+
+engine::AudioSource* SourceOf(const engine::Ref<engine::GameObject>& object) {
+    return object ? object->GetComponent<engine::AudioSource>() : nullptr;
+}
+
+bool Heard(const std::string& prefix) {
+    const auto& lines = engine::AudioLog::Lines();
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
 
 TEST_F(RestartTest, TheRestartClearsInOrderAndComesBackThroughLoading) {
     Boot();
     game::BootSetup::Current().lobbyDataClear = [this] { m_steps.emplace_back("lobby cleared"); };
-    const game::VehicleInventory* vehicles = &game::VehicleInventory::Instance();
+    game::VehicleInventory& vehicleInventory = game::VehicleInventory::Instance();
+    const game::VehicleInventory* vehicles = &vehicleInventory;
+    vehicleInventory.AddVehicleOption(0, 2);
+    vehicleInventory.SetVehicleOptionActive(0, 0, false);
+    const std::string vehiclesBefore = vehicleInventory.ToJsonText();
     const GameDataLoader* oldLoader = GameDataLoader::Instance();
     ASSERT_NE(oldLoader, nullptr);
 
@@ -78,8 +98,14 @@ TEST_F(RestartTest, TheRestartClearsInOrderAndComesBackThroughLoading) {
     EXPECT_EQ(TracedWith("scene "), (Lines{"scene Permission", "scene Loading", "scene Opening", "scene Main",
                                            "scene Restart", "scene Loading", "scene Main"}));
     EXPECT_EQ(m_consentOpened, 0);
-    // The vehicle ownership is not among the clears.
+    // The vehicle ownership is not among the clears: the same collection, as it was.
     EXPECT_EQ(&game::VehicleInventory::Instance(), vehicles);
+    EXPECT_EQ(game::VehicleInventory::Instance().ToJsonText(), vehiclesBefore);
+    const auto state = game::VehicleInventory::Instance().GetVehicleState(0);
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->HasOption(2));
+    EXPECT_FALSE(state->IsOptionActivated(0));
+    EXPECT_EQ(game::VehicleInventory::Instance().GetVehicleIDList(), std::vector<int32_t>{0});
     ASSERT_NE(GameDataLoader::Instance(), nullptr);
     EXPECT_NE(GameDataLoader::Instance(), oldLoader);
     EXPECT_TRUE(game::Inventory::Exists());
@@ -87,9 +113,15 @@ TEST_F(RestartTest, TheRestartClearsInOrderAndComesBackThroughLoading) {
 }
 
 TEST_F(RestartTest, ADirectStartInTheRunSceneLoadsEverythingAndStartsTheFirstGame) {
-    engine::GameObject* soundObject = engine::GameObject::Create("Sound");
-    engine::DontDestroyOnLoad(soundObject);
-    game::SoundManager* sound = soundObject->AddComponent<game::SoundManager>();
+    // What the first run does with the music, once it is there.
+    bool runMusic = false;
+    m_onFirstGame = [&runMusic] {
+        game::SoundManager* sound = game::SoundManager::Instance.Get();
+        ASSERT_NE(sound, nullptr);
+        sound->PlayBGMRUN();
+        const engine::AudioSource* run = SourceOf(sound->i_objBGMRun);
+        runMusic = run && run->IsPlaying();
+    };
 
     engine::SceneManager::LoadScene(game::scene_names::kInGame);
     RunUntil([] { return GameDataLoaderFlags::Current().is_data_loaded_; });
@@ -101,9 +133,12 @@ TEST_F(RestartTest, ADirectStartInTheRunSceneLoadsEverythingAndStartsTheFirstGam
     EXPECT_EQ(TracedWith("scene "), (Lines{"scene InGame"}));
     EXPECT_TRUE(TracedWith("progress ").empty());
     EXPECT_EQ(game::PlayerPrefsManager::Instance().GetInt("FirstRun", 0), 0);
-    // The sound was set up on the way, so it answers without a not-ready warning.
-    sound->IsBGMSound();
-    EXPECT_FALSE(LogContains(engine::LogLevel::Warning, "SoundManager: IsBGMSound"));
+    // The scene's sound was set up on the way: the run's music request
+    // plays, and no title music was ever started.
+    EXPECT_TRUE(runMusic);
+    EXPECT_TRUE(Heard("play BGM_Run"));
+    EXPECT_FALSE(Heard("play BGM_Title"));
+    EXPECT_FALSE(LogContains(engine::LogLevel::Warning, "before InitOnLoading"));
     // The language came up before the interface texts, so they resolve.
     EXPECT_TRUE(game::LocalizationManager::Instance().GetPhrase("UI", "EXIT_ASK"));
 
@@ -147,6 +182,19 @@ TEST_F(RestartTest, ASecondLoaderIsDestroyedAtOnceAndTheFirstKeepsTheOverlay) {
     EXPECT_FALSE(GameDataLoaderFlags::Current().is_launched_first_time_);
     GameDataLoader::ShowLoadingIndicator(true, false);
     EXPECT_TRUE(GameDataLoader::IndicatorShown());
+}
+
+TEST_F(RestartTest, TheOverlayRecordKeepsOnlyTheLatestRequests) {
+    const size_t kept = GameDataLoader::kKeptIndicatorCalls;
+    const uint64_t before = GameDataLoader::IndicatorCallCount();
+    for (size_t i = 0; i < 3 * kept; ++i) GameDataLoader::ShowLoadingIndicator(i % 2 == 0, i % 3 == 0);
+    EXPECT_EQ(GameDataLoader::IndicatorCallCount(), before + 3 * kept);
+    const auto& calls = GameDataLoader::IndicatorCalls();
+    ASSERT_EQ(calls.size(), kept);
+    // Oldest first: the first kept is request 2 * kept, the last the latest.
+    EXPECT_EQ(calls.front(), (GameDataLoader::IndicatorCall{(2 * kept) % 2 == 0, (2 * kept) % 3 == 0}));
+    const size_t last = 3 * kept - 1;
+    EXPECT_EQ(calls.back(), (GameDataLoader::IndicatorCall{last % 2 == 0, last % 3 == 0}));
 }
 
 }  // namespace

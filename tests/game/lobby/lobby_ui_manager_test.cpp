@@ -243,13 +243,13 @@ TEST_F(LobbyTest, AFailedOrOfflineVideoGrantsNothing) {
         popups.Install();
         OpenLobby();
         MakeAdObject();
-        const size_t overlayCalls = GameDataLoader::IndicatorCalls().size();
+        const uint64_t overlayCalls = GameDataLoader::IndicatorCallCount();
         trace.Clear();
         Lobby().OnRewardAdsButtonClicked();
         Step(60);
         EXPECT_EQ(trace.LinesStartingWith("confirm"), (std::vector<std::string>{"confirm NOTIFY_NETWORK_CONNECT"}));
         EXPECT_TRUE(Confirm().i_objButtonType_OK->ActiveSelf());
-        EXPECT_EQ(GameDataLoader::IndicatorCalls().size(), overlayCalls);
+        EXPECT_EQ(GameDataLoader::IndicatorCallCount(), overlayCalls);
         EXPECT_TRUE(popups.opened.empty());
         EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT), 0);
     }
