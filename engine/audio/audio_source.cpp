@@ -48,7 +48,14 @@ private:
 
 AudioService& Service() { return World::Current().Service<AudioService>(); }
 
-void Record(std::string line) { Service().lines.push_back(std::move(line)); }
+void Record(std::string line) {
+    std::vector<std::string>& lines = Service().lines;
+    // A long session must not grow it without end: the oldest quarter goes.
+    if (lines.size() >= AudioLog::kMaxLines) {
+        lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(AudioLog::kMaxLines / 4));
+    }
+    lines.push_back(std::move(line));
+}
 
 std::string ClipName(const std::shared_ptr<const AudioClip>& clip) { return clip ? clip->name : "none"; }
 

@@ -82,8 +82,10 @@ private:
     std::vector<int> m_oneShots;
 };
 
-// What was played, per world, as text lines in call order.
+// What was played, per world, as text lines in call order; the newest
+// kMaxLines at most.
 struct AudioLog {
+    static constexpr size_t kMaxLines = 4096;
     static const std::vector<std::string>& Lines();
     static void Clear();
 };

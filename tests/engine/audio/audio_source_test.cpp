@@ -181,6 +181,17 @@ TEST_F(AudioTest, EveryCallIsRecordedInOrder) {
     EXPECT_TRUE(AudioLog::Lines().empty());
 }
 
+TEST_F(AudioTest, TheRecordKeepsTheNewestLinesOfALongSession) {
+    AudioSource& music = MakeSource("Music");
+    const size_t calls = AudioLog::kMaxLines * 2 + 7;
+    for (size_t i = 0; i < calls; ++i) music.SetVolume(static_cast<float>(i % 2));
+    music.Stop();
+    const std::vector<std::string>& lines = AudioLog::Lines();
+    EXPECT_LE(lines.size(), AudioLog::kMaxLines);
+    EXPECT_GE(lines.size(), AudioLog::kMaxLines * 3 / 4);
+    EXPECT_EQ(lines.back(), "stop Music");
+}
+
 TEST_F(AudioTest, OneShotsPlayOnTopWithoutChangingTheClip) {
     AudioSource& effect = MakeSource("Effect");
     effect.SetClip(Clip("Sound/Bgm/title"));
