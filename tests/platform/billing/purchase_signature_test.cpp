@@ -90,7 +90,7 @@ TEST_F(FakeSignedPurchaseTest, FakeStorePurchasesCarryASignedReceiptOfTheirOwn) 
     // A pending purchase that completes is signed again as purchased.
     ASSERT_TRUE(billing->CompletePending(updates[0].purchases[1].orderId));
     auto token = billing->PurchasesUpdated().Subscribe(
-        [&](const BillingResult&, const std::vector<Purchase>& p) { updates.push_back({{}, p}); });
+        [&](const BillingResult&, const std::vector<Purchase>& p) { updates.emplace_back().purchases = p; });
     Step();
     ASSERT_EQ(updates.size(), 2u);
     ASSERT_EQ(updates[1].purchases.size(), 1u);
