@@ -6,15 +6,7 @@
 # the first save folder: no first run, no "Opening", straight to the lobby.
 file(REMOVE_RECURSE ${OUT})
 
-function(run_app label)
-  execute_process(COMMAND ${APP} --headless --seed 1 --trace --save-dir ${OUT}/${label} ${ARGN}
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  file(WRITE ${OUT}/${label}.trace "${out}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${label} run exited with ${rc}:\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_app.cmake)
 
 # Each milestone must come after the one before it.
 function(expect_in_order label text)

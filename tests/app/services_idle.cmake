@@ -4,19 +4,11 @@
 # saved profile when it is made, and no stored value may reach the trace.
 file(REMOVE_RECURSE ${OUT})
 
-function(run_app label)
-  execute_process(COMMAND ${APP} --headless --seed 1 --trace --save-dir ${OUT}/${label} --script ${SCRIPT}
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  file(WRITE ${OUT}/${label}.trace "${out}")
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${label} run exited with ${rc}:\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run_app.cmake)
 
-run_app(a)
+run_app(a --script ${SCRIPT})
 set(first "${out}")
-run_app(b)
+run_app(b --script ${SCRIPT})
 if(NOT first STREQUAL out)
   message(FATAL_ERROR "the two runs printed different traces: compare ${OUT}/a.trace and ${OUT}/b.trace")
 endif()
