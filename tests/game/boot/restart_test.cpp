@@ -8,12 +8,17 @@
 #include <functional>
 
 #include "engine/audio/audio_source.hpp"
+#include "engine/prefs/preference_store.hpp"
 #include "game/boot/restart.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
 #include "game/core/stubs/game_data_loader_indicator.hpp"
+#include "game/lobby/lobby_scene.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
 #include "game/profile/inventory.hpp"
+#include "game/services/settings/select_language_popup.hpp"
+#include "game/ui/popup/confirm_popup.hpp"
 #include "game/profile/vehicle_inventory.hpp"
 #include "game/ui/popup/loading_indicator.hpp"
 #include "tests/game/boot/boot_fixture.hpp"
@@ -74,6 +79,42 @@ engine::AudioSource* SourceOf(const engine::Ref<engine::GameObject>& object) {
 bool Heard(const std::string& prefix) {
     const auto& lines = engine::AudioLog::Lines();
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+}
+
+// The player's road to a soft restart: the lobby's language button, a
+// language from the list, its confirm; every clear runs in order, and the
+// lobby comes back in the new language.
+TEST_F(RestartTest, ALanguageChosenThroughTheLobbyRestartsWithEveryClearInOrder) {
+    game::RegisterLobbyScene();
+    Boot();
+    game::BootSetup::Current().lobbyDataClear = [this] {
+        m_steps.emplace_back("lobby cleared");
+        game::LobbyUIManager::DataClear();
+    };
+    const std::string before = game::LocalizationManager::Instance().Language();
+    const std::string chosen = before == "German" ? "Turkish" : "German";
+
+    auto* button = engine::FindObjectOfType<game::LobbyLanguageButton>();
+    ASSERT_NE(button, nullptr);
+    button->OnClick_Language();
+    Step();
+    game::LanguageItem* item = nullptr;
+    for (game::LanguageItem* candidate : engine::FindObjectsOfType<game::LanguageItem>()) {
+        if (candidate->currentLanguageText == chosen) item = candidate;
+    }
+    ASSERT_NE(item, nullptr);
+    item->OnClick_Select();
+    Step();
+    ASSERT_TRUE(game::ConfirmPopup::Instance);
+    game::ConfirmPopup::Instance->OnClick_OK();
+    RunUntil([this] { return TraceCount("lobby start") == 2; });
+
+    Lines expected = kClearOrder;
+    expected.insert(expected.begin() + 4, "lobby cleared");
+    EXPECT_EQ(m_steps, expected);
+    EXPECT_EQ(TraceCount("lobby start"), 2);
+    EXPECT_EQ(game::LocalizationManager::Instance().Language(), chosen);
+    EXPECT_EQ(engine::PreferenceStore::Current().GetString("SelectLanguage", ""), chosen);
 }
 
 TEST_F(RestartTest, TheRestartClearsInOrderAndComesBackThroughLoading) {
