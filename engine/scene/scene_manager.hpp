@@ -45,7 +45,7 @@ public:
     // Replaces the loaded scene after AsyncLoadFrames() frames; the operation's
     // progress goes 0, 1/N, ... and it is done once the new scene is built. An
     // operation whose request was replaced completes with the replacing load.
-    // An unknown name gives an operation that never completes (and an error).
+    // An unknown name gives an operation that has failed at once (and an error).
     static AsyncOperationPtr LoadSceneAsync(const std::string& name);
     // Applies to loads requested afterwards; at least 1 (default 2).
     static void SetAsyncLoadFrames(int frames);
