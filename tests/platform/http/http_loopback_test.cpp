@@ -18,6 +18,7 @@
 #include "engine/core/world.hpp"
 #include "platform/http/curl_http_client.hpp"
 #include "platform/http/fake_http_client.hpp"
+#include "tests/support/loopback_server.hpp"
 #include "tests/support/world_fixture.hpp"
 
 // The test server's library is not built for ThreadSanitizer, so the
@@ -33,28 +34,7 @@ using platform::HttpRequestPtr;
 
 namespace {
 
-// A port on 127.0.0.1 that is bound but not listening: connecting to it is
-// refused, and nobody else can take it while the socket is open.
-class RefusingPort {
-public:
-    RefusingPort() {
-        m_fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &len);
-        m_port = ntohs(addr.sin_port);
-    }
-    ~RefusingPort() { close(m_fd); }
-    int Port() const { return m_port; }
-
-private:
-    int m_fd = -1;
-    int m_port = 0;
-};
+using testing_support::RefusingPort;
 
 // A listening port whose accept queue is full: a further connection attempt
 // gets no answer at all, so only the connect time-out can end it.
@@ -87,17 +67,10 @@ private:
 
 class HttpLoopbackTest : public testing_support::WorldTest {
 protected:
-    static void SetUpTestSuite() {
-        // Before any thread runs: loopback never goes through a proxy, and a
-        // client hanging up on the server must not kill the test.
-        setenv("no_proxy", "127.0.0.1,localhost", 1);
-        setenv("NO_PROXY", "127.0.0.1,localhost", 1);
-        std::signal(SIGPIPE, SIG_IGN);
-    }
+    static void SetUpTestSuite() { testing_support::PrepareForLoopback(); }
 
     void SetUp() override {
         WorldTest::SetUp();
-        m_server.set_keep_alive_timeout(1);
         m_server.Post("/form", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> guard(m_lock);
             m_formBody = req.body;
@@ -126,7 +99,7 @@ protected:
             res.set_redirect("file:///etc/passwd");
         });
         m_server.Get("/to-ftp", [this](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("ftp://127.0.0.1:" + std::to_string(m_port) + "/");
+            res.set_redirect("ftp://127.0.0.1:" + std::to_string(m_server.Port()) + "/");
         });
         m_server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(m_lock);
@@ -135,10 +108,8 @@ protected:
             ++m_slowServed;
             res.set_content("finally", "text/plain");
         });
-        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_port = m_server.Start();
         ASSERT_GT(m_port, 0);
-        m_thread = std::thread([this] { m_server.listen_after_bind(); });
-        while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     void TearDown() override {
@@ -148,8 +119,7 @@ protected:
         }
         m_wake.notify_all();
         WorldTest::TearDown();  // the world's worker closes its connections
-        m_server.stop();
-        m_thread.join();
+        m_server.Stop();
     }
 
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
@@ -176,8 +146,7 @@ protected:
         return m_slowServed;
     }
 
-    httplib::Server m_server;
-    std::thread m_thread;
+    testing_support::LoopbackServer m_server;
     int m_port = 0;
     std::mutex m_lock;
     std::condition_variable m_wake;
