@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,12 +18,11 @@
 #include "game/profile/achievement_data_manager.hpp"
 #include "game/profile/achievement_manager.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "tools/fuzz/targets/fuzz_check.hpp"
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz::Check;
 
 constexpr std::string_view kItemTable =
     "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"

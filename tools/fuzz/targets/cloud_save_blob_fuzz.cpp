@@ -24,14 +24,13 @@
 #include "game/services/rc4_crypt.hpp"
 #include "platform/game_services/fake_game_services.hpp"
 #include "platform/game_services/fake_saved_games.hpp"
+#include "tools/fuzz/targets/fuzz_check.hpp"
 
 namespace {
 
-constexpr const char* kKey = "ZnV6emluZy10aGUtY2xvdWQtYmxvYjE=";
+using fuzz::Check;
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
+constexpr const char* kKey = "ZnV6emluZy10aGUtY2xvdWQtYmxvYjE=";
 
 const std::filesystem::path& Dir() {
     static const std::filesystem::path dir = [] {

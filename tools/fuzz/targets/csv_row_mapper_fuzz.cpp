@@ -12,12 +12,11 @@
 #include "engine/core/log.hpp"
 #include "engine/text/strings.hpp"
 #include "game/data/csv2class.hpp"
+#include "tools/fuzz/targets/fuzz_check.hpp"
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzz::Check;
 
 struct FuzzRow : game::CSV2ClassBase<FuzzRow> {
     int32_t A = 0;

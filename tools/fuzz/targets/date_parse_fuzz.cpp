@@ -11,12 +11,11 @@
 #include "engine/core/log.hpp"
 #include "engine/datetime/datetime.hpp"
 #include "engine/datetime/timezone.hpp"
+#include "tools/fuzz/targets/fuzz_check.hpp"
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+using fuzz::Check;
 
 int64_t WholeSeconds(int64_t ticks) { return ticks - ticks % engine::kTicksPerSecond; }
 

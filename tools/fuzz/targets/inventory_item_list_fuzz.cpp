@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,12 +17,11 @@
 #include "engine/text/number.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/profile/inventory.hpp"
+#include "tools/fuzz/targets/fuzz_check.hpp"
 
 namespace {
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
+using fuzz::Check;
 
 constexpr std::string_view kItemTable =
     "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"

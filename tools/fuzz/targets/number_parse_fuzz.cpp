@@ -13,14 +13,9 @@
 #include "engine/core/log.hpp"
 #include "engine/text/format.hpp"
 #include "engine/text/number.hpp"
+#include "tools/fuzz/targets/fuzz_check.hpp"
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
-
-}  // namespace
+using fuzz::Check;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::log_config::SetEcho(false);

@@ -15,14 +15,13 @@
 #include "game/core/player_prefs.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/profile/vehicle_inventory.hpp"
+#include "tools/fuzz/targets/fuzz_check.hpp"
 
 namespace {
 
-constexpr std::string_view kKey = "VehicleList";
+using fuzz::Check;
 
-void Check(bool ok) {
-    if (!ok) __builtin_trap();
-}
+constexpr std::string_view kKey = "VehicleList";
 
 // A collection made afresh from what the store holds now. The registry is
 // dropped too, or it would keep one preference value per input.
