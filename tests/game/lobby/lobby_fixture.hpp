@@ -19,6 +19,7 @@
 #include "game/data/material_data_manager.hpp"
 #include "game/lobby/lobby_scene.hpp"
 #include "tests/game/services/ads_fixture.hpp"
+#include "tests/game/ui/popup/ui_test_helpers.hpp"
 #include "tests/support/trace_recorder.hpp"
 
 namespace lobby_test {
@@ -121,13 +122,7 @@ protected:
         return found ? &found->gameObject() : nullptr;
     }
 
-    // The back key goes down in the next frame and up in the one after.
-    void PressBack() {
-        const int64_t frame = world().FrameCount() + 1;
-        m_input->Key(frame, engine::KeyCode::Escape, true);
-        m_input->Key(frame + 1, engine::KeyCode::Escape, false);
-        Step(2);
-    }
+    void PressBack() { ui_test::PressBack(world(), *m_input); }
 
     size_t ErrorsContaining(const std::string& fragment) const {
         size_t n = 0;

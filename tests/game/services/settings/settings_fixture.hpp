@@ -10,6 +10,7 @@
 #include "game/data/localization/localization_manager.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/ui/popup/ui_test_helpers.hpp"
 
 namespace settings_test {
 
@@ -18,11 +19,7 @@ protected:
     void SetUp() override {
         PrefsTest::SetUp();
         m_input = &engine::ScriptedInput::Install();
-        game::LocalizationManager& phrases = game::LocalizationManager::Instance();
-        phrases.AddLanguage("English");
-        phrases.AddCategory("UI");
-        for (const auto& [key, text] : kPhrases) phrases.AddTextPhrase("English", "UI", key, text);
-        phrases.SetLanguage("English");
+        ui_test::LoadEnglishUI(kPhrases);
         layer = game::BuildPopupLayer({.animated = false});
     }
 
@@ -30,12 +27,7 @@ protected:
     game::BackButtonHandler& Handler() { return *layer.handler; }
     game::ConfirmPopup& Confirm() { return *layer.confirm.popup; }
 
-    void PressBack() {
-        const int64_t frame = world().FrameCount() + 1;
-        m_input->Key(frame, engine::KeyCode::Escape, true);
-        m_input->Key(frame + 1, engine::KeyCode::Escape, false);
-        Step(2);
-    }
+    void PressBack() { ui_test::PressBack(world(), *m_input); }
 
     static constexpr std::pair<const char*, const char*> kPhrases[] = {
         {"BUTTON_CONFIRM", "OK"},

@@ -12,6 +12,7 @@
 #include "engine/input/scripted_input.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
+#include "tests/game/ui/popup/ui_test_helpers.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace popup_test {
@@ -65,11 +66,7 @@ protected:
     }
 
     void LoadPhrases() {
-        game::LocalizationManager& phrases = game::LocalizationManager::Instance();
-        phrases.AddLanguage("English");
-        phrases.AddCategory("UI");
-        for (const auto& [key, text] : kPhrases) phrases.AddTextPhrase("English", "UI", key, text);
-        phrases.SetLanguage("English");
+        ui_test::LoadEnglishUI(kPhrases);
     }
 
     game::BackButtonHandler& MakeHandler() {
@@ -90,13 +87,7 @@ protected:
         return *lobby;
     }
 
-    // The back key goes down in the next frame and up in the one after.
-    void PressBack() {
-        const int64_t frame = world().FrameCount() + 1;
-        m_input->Key(frame, engine::KeyCode::Escape, true);
-        m_input->Key(frame + 1, engine::KeyCode::Escape, false);
-        Step(2);
-    }
+    void PressBack() { ui_test::PressBack(world(), *m_input); }
 
     // Trace lines that start with `prefix`.
     std::vector<std::string> TraceLines(std::string_view prefix) const {

@@ -16,6 +16,7 @@
 #include "game/profile/vehicle_inventory.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 #include "game/ui/popup/reward_popup_factory.hpp"
+#include "tests/game/ui/popup/ui_test_helpers.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -33,11 +34,7 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         m_input = &engine::ScriptedInput::Install();
-        game::LocalizationManager& phrases = game::LocalizationManager::Instance();
-        phrases.AddLanguage("English");
-        phrases.AddCategory("UI");
-        for (const auto& [key, text] : kPhrases) phrases.AddTextPhrase("English", "UI", key, text);
-        phrases.SetLanguage("English");
+        ui_test::LoadEnglishUI(kPhrases);
         m_layer = game::BuildPopupLayer({.animated = false});
         m_canvas = &m_layer.uiManager->i_cvsPopup->transform();
     }
@@ -45,12 +42,7 @@ protected:
     game::BackButtonHandler& Handler() { return *m_layer.handler; }
     engine::Transform& Canvas() { return *m_canvas; }
 
-    void PressBack() {
-        const int64_t frame = world().FrameCount() + 1;
-        m_input->Key(frame, engine::KeyCode::Escape, true);
-        m_input->Key(frame + 1, engine::KeyCode::Escape, false);
-        Step(2);
-    }
+    void PressBack() { ui_test::PressBack(world(), *m_input); }
     void Tap() {
         const int64_t frame = world().FrameCount() + 1;
         m_input->MouseButton(frame, 0, true, {10, 10});
