@@ -14,22 +14,13 @@ namespace {
 
 BillingResult Disconnected() { return {BillingResponse::ServiceDisconnected, "not connected"}; }
 
-int PurchaseStateCode(PurchaseState state) {
-    switch (state) {
-        case PurchaseState::Unspecified: return 0;
-        case PurchaseState::Purchased: return 1;
-        case PurchaseState::Pending: return 2;
-    }
-    return 0;
-}
-
 }  // namespace
 
 std::string FakeReceipt(const Purchase& purchase) {
     nlohmann::ordered_json receipt{{"orderId", purchase.orderId},
                                    {"productId", purchase.sku},
                                    {"purchaseTime", purchase.purchaseTimeMs},
-                                   {"purchaseState", PurchaseStateCode(purchase.state)},
+                                   {"purchaseState", ReceiptStateCode(purchase.state)},
                                    {"purchaseToken", purchase.token}};
     return receipt.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -229,7 +229,9 @@ std::vector<uint8_t> EncodedDigest(std::string_view message, size_t length) {
     return out;
 }
 
-int StateCode(PurchaseState state) {
+}  // namespace
+
+int ReceiptStateCode(PurchaseState state) {
     switch (state) {
         case PurchaseState::Unspecified: return 0;
         case PurchaseState::Purchased: return 1;
@@ -237,8 +239,6 @@ int StateCode(PurchaseState state) {
     }
     return 0;
 }
-
-}  // namespace
 
 bool IsReadablePublicKey(std::string_view publicKey) { return ReadPublicKey(publicKey).has_value(); }
 
@@ -279,7 +279,7 @@ bool CheckPurchaseSignature(const Purchase& purchase, std::string_view publicKey
     auto state = receipt.is_object() ? receipt.find("purchaseState") : receipt.end();
     const bool matches = text("orderId") == purchase.orderId && text("productId") == purchase.sku &&
                          text("purchaseToken") == purchase.token && state != receipt.end() &&
-                         state->is_number_integer() && state->get<int64_t>() == StateCode(purchase.state);
+                         state->is_number_integer() && state->get<int64_t>() == ReceiptStateCode(purchase.state);
     if (!matches) {
         *why = "the signed receipt names another purchase";
         return false;

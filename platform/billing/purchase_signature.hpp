@@ -24,6 +24,9 @@ bool VerifyReceiptSignature(std::string_view receipt, std::string_view signature
 // reason in `why` (never a secret).
 bool CheckPurchaseSignature(const Purchase& purchase, std::string_view publicKey, std::string* why);
 
+// The purchase state as a receipt's "purchaseState" writes it.
+int ReceiptStateCode(PurchaseState state);
+
 // True when the text reads as a public key of a usable size.
 bool IsReadablePublicKey(std::string_view publicKey);
 
