@@ -23,12 +23,8 @@ function(expect_in_order label text)
   endforeach()
 endfunction()
 
-run_app(a --script ${SCRIPT})
+run_script_twice()
 set(first "${out}")
-run_app(b --script ${SCRIPT})
-if(NOT first STREQUAL out)
-  message(FATAL_ERROR "the two runs printed different traces: compare ${OUT}/a.trace and ${OUT}/b.trace")
-endif()
 expect_in_order(a "\n${first}"
   "scene Permission" "scene Loading" "log error: First Run!!!" "consent popup open"
   "progress 0" "progress 10" "progress 30" "progress 50" "progress 75"

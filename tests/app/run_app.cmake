@@ -11,3 +11,15 @@ function(run_app label)
   endif()
   set(out "${out}" PARENT_SCOPE)
 endfunction()
+
+# run_script_twice(): plays SCRIPT from two empty save folders (a and b);
+# both traces must be the same, and `out` hands it back.
+function(run_script_twice)
+  run_app(a --script ${SCRIPT})
+  set(first "${out}")
+  run_app(b --script ${SCRIPT})
+  if(NOT first STREQUAL out)
+    message(FATAL_ERROR "the two runs printed different traces: compare ${OUT}/a.trace and ${OUT}/b.trace")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()

@@ -6,12 +6,7 @@ file(REMOVE_RECURSE ${OUT})
 
 include(${CMAKE_CURRENT_LIST_DIR}/run_app.cmake)
 
-run_app(a --script ${SCRIPT})
-set(first "${out}")
-run_app(b --script ${SCRIPT})
-if(NOT first STREQUAL out)
-  message(FATAL_ERROR "the two runs printed different traces: compare ${OUT}/a.trace and ${OUT}/b.trace")
-endif()
+run_script_twice()
 
 foreach(event total_play_time session_play_time)
   string(REGEX MATCHALL "\n[0-9]+ analytics ${event} play_time=[0-9]+" sent "${out}")
