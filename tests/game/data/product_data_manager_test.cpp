@@ -14,6 +14,7 @@
 #include "game/core/resource_manager.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "game/data/table_resource_catalog.hpp"
+#include "tests/game/data/name_table_rows.hpp"
 #include "tests/game/data/table_load_harness.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
@@ -49,13 +50,9 @@ constexpr const char* kProducts =
     "152,,,SKIN;MATERIAL;AD_REMOVE,2_4;47_3;1,,,CASH,,event_pack,USD,$9.99,1,,halloween,Halloween,LEVEL:2:30\n"
     "1000000,,,COIN_2X_OBTAIN;,1,,,CASH,,coin2x,USD,$0.99,1,,coin2x,,\n";
 
-constexpr const char* kNameHeader =
-    "ID,Korean,English,Japanese,ChineseSimplified,ChineseTraditional,German,Italian,Spanish,French,Portuguese,"
-    "Turkish,Russian\n";
+using game_test::kNameHeader;
 
-std::string NameRow(const std::string& id, const std::string& english, const std::string& german) {
-    return id + ",," + english + ",,,," + german + ",,,,,,\n";
-}
+using game_test::NameRow;
 
 std::vector<int32_t> Ids(const std::vector<ProductDataPtr>& products) {
     std::vector<int32_t> ids;

@@ -10,6 +10,7 @@
 #include "engine/resource/resources.hpp"
 #include "game/data/load_data.hpp"
 #include "game/data/localization/localization_manager.hpp"
+#include "tests/game/data/name_table_rows.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -28,14 +29,9 @@ constexpr auto DT_BONE3 = static_cast<ITEM_PREDEFINED_ID>(32);
 
 constexpr const char* kVehicleHeader =
     "VehicleID,Index,TemplateUIModelFile,TemplateGameModelFile,PaymentType,Price,Skills\n";
-constexpr const char* kNameHeader =
-    "ID,Korean,English,Japanese,ChineseSimplified,ChineseTraditional,German,Italian,Spanish,French,Portuguese,"
-    "Turkish,Russian\n";
+using game_test::kNameHeader;
 
-// A name row with an English and a German text.
-std::string NameRow(const std::string& id, const std::string& english, const std::string& german) {
-    return id + ",," + english + ",,,," + german + ",,,,,,\n";
-}
+using game_test::NameRow;
 
 class VehicleTablesTest : public testing_support::WorldTest {
 protected:

@@ -18,27 +18,12 @@
 #include "game/data/localization/localization_manager.hpp"
 #include "game/data/material_data_manager.hpp"
 #include "game/lobby/lobby_scene.hpp"
+#include "tests/game/data/predefined_item_table.hpp"
 #include "tests/game/services/ads_fixture.hpp"
 #include "tests/game/ui/popup/ui_test_helpers.hpp"
 #include "tests/support/trace_recorder.hpp"
 
 namespace lobby_test {
-
-constexpr const char* kItems =
-    "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\n"
-    "COIN,,,GAME_CASH,\n"
-    "PEANUT,,,GAME_CASH,\n"
-    "S_MULTIPLY_SCORE,,,STAT,\n"
-    "T_USE_RIDE,,3,TICKET,GAME_START_UP\n"
-    "T_MEGA_HEAD_START,,1,TICKET,GAME_START_UP\n"
-    "T_2X_OBTAIN_START,,3,TICKET,GAME_START_UP\n"
-    "T_RIDE_TIME_BOOSTER,,,UPGRADE,\n"
-    "T_RIDE_COOLTIME_REDUCER,,,UPGRADE,\n"
-    "U_BOOSTER,,,UPGRADE,LOBBY\n"
-    "U_SHOES,,,UPGRADE,LOBBY\n"
-    "U_VACUUM_CLEANER,,,UPGRADE,LOBBY\n"
-    "U_2X_OBTAIN,,,UPGRADE,LOBBY\n"
-    "COIN_2X_OBTAIN,,,STAT,\n";
 
 constexpr const char* kLevels =
     "Level,RequiredExp,OldRequiredExp,RewardID,RewardCount\n"
@@ -66,7 +51,7 @@ protected:
 
     void Prepare() {
         m_input = &engine::ScriptedInput::Install();
-        game::ItemDataManager::Instance().SetData(kItems);
+        game::ItemDataManager::Instance().SetData(game_test::kPredefinedItemTable);
         game::LevelDataManager::Instance().SetData(kLevels);
         game::MakeMaterialDataLoader()->SetData(kMaterials);
         LoadPhrases("English");
