@@ -90,11 +90,7 @@ private:
 class TracingUrlOpener : public platform::UrlOpener {
 public:
     bool Open(std::string_view url) override {
-        std::string why;
-        if (!platform::IsOpenableUrl(url, &why)) {
-            engine::Log::Error("open url: refused (" + why + ")");
-            return false;
-        }
+        if (!platform::AcceptOpenableUrl(url)) return false;
         engine::Log::Trace("link " + std::string(url));
         return true;
     }

@@ -6,11 +6,7 @@ namespace platform {
 
 bool FakeUrlOpener::Open(std::string_view url) {
     m_calls.Record("Open", {url});
-    std::string why;
-    if (!IsOpenableUrl(url, &why)) {
-        engine::Log::Error("open url: refused (" + why + ")");
-        return false;
-    }
+    if (!AcceptOpenableUrl(url)) return false;
     if (!m_handOn) {
         engine::Log::Error("open url: could not hand the link on");
         return false;

@@ -76,14 +76,17 @@ bool IsOpenableUrl(std::string_view url, std::string* why) {
     return Fail(why, "scheme not allowed");
 }
 
+bool AcceptOpenableUrl(std::string_view url) {
+    std::string why;
+    if (IsOpenableUrl(url, &why)) return true;
+    engine::Log::Error("open url: refused (" + why + ")");
+    return false;
+}
+
 DesktopUrlOpener::DesktopUrlOpener(std::string program) : m_program(std::move(program)) {}
 
 bool DesktopUrlOpener::Open(std::string_view url) {
-    std::string why;
-    if (!IsOpenableUrl(url, &why)) {
-        engine::Log::Error("open url: refused (" + why + ")");
-        return false;
-    }
+    if (!AcceptOpenableUrl(url)) return false;
     std::string link(url);
     // An argument vector, no shell: the link is one argument whatever it holds.
     std::vector<char*> argv = {m_program.data(), link.data(), nullptr};

@@ -11,6 +11,9 @@ namespace platform {
 // market or mailto, http(s) has a host part ("//"), and it holds no spaces
 // or control characters. Otherwise `why` (when given) says what is wrong.
 bool IsOpenableUrl(std::string_view url, std::string* why = nullptr);
+// IsOpenableUrl, with one log line saying why when it is not; what every
+// opener checks before it hands a link on.
+bool AcceptOpenableUrl(std::string_view url);
 
 class UrlOpener {
 public:
