@@ -324,21 +324,18 @@ void BillingManager::onPurchasesUpdated(const BillingResult& result, const std::
     // purchase that completes) answers nobody. Taken out first: a buyer may
     // start its next purchase from its answer.
     const Result_Buy buyer = std::exchange(s_setup->m_fnOnResultBuy, Result_Buy());
-    const auto answer = [&buyer](const ProductDataPtr& product, BILLING_RESULT outcome) {
-        Answer(buyer, product, outcome);
-    };
     for (const Purchase& purchase : purchases) {
         if (purchase.state != PurchaseState::Purchased) continue;
         LogPurchase(purchase);
         if (!Trusted(purchase)) {
-            answer(m_buyProduct, BILLING_RESULT::Fail);
+            Answer(buyer, m_buyProduct, BILLING_RESULT::Fail);
             continue;
         }
         ProductDataPtr product = ProductDataManager::Instance().GetBySKU(purchase.sku);
         if (!product) {
             engine::Log::Error("BillingManager: " + Describe(purchase) +
                                " names no product of the catalogue; it stays at the store");
-            answer(m_buyProduct, BILLING_RESULT::Fail);
+            Answer(buyer, m_buyProduct, BILLING_RESULT::Fail);
             continue;
         }
         if (RecordPending()) {
@@ -346,13 +343,13 @@ void BillingManager::onPurchasesUpdated(const BillingResult& result, const std::
             // record written while the flow was open).
             engine::Log::Warning("BillingManager: " + Describe(purchase) +
                                  " waits at the store: another purchase is still to be delivered");
-            answer(m_buyProduct, BILLING_RESULT::Fail);
+            Answer(buyer, m_buyProduct, BILLING_RESULT::Fail);
             continue;
         }
         // Recorded and committed before the consume: a kill in between
         // leaves a record that the late delivery hands over.
         if (!RecordPaid(*product)) {
-            answer(m_buyProduct, BILLING_RESULT::Fail);
+            Answer(buyer, m_buyProduct, BILLING_RESULT::Fail);
             continue;
         }
         m_buyProduct = product;
@@ -361,7 +358,7 @@ void BillingManager::onPurchasesUpdated(const BillingResult& result, const std::
                             engine::Callback<BillingResult, std::string>(this, &BillingManager::OnConsumeResponse));
         }
         AnalyticsEvent::BuyItem(purchase.sku, true);
-        answer(m_buyProduct, BILLING_RESULT::Success);
+        Answer(buyer, m_buyProduct, BILLING_RESULT::Success);
     }
 }
 
