@@ -295,14 +295,16 @@ void Inventory::ReadItemList() {
     if (!rows) return;
 
     const ItemDataManager& catalogue = ItemDataManager::Instance();
+    // Set aside first, so that every rewrite below already keeps them.
+    for (const InventoryItemCSVData& row : *rows) {
+        if (catalogue.GetById(row.id)) continue;
+        engine::Log::Error("ItemList: item id " + std::to_string(row.id) + " (" + std::to_string(row.cnt) +
+                           " held) has no row in the item table; not counted, kept in the saved list");
+        m_unknownItemLines.push_back({row.id, row.cnt});
+    }
     bool predefinedInList = false;
     for (const InventoryItemCSVData& row : *rows) {
-        if (!catalogue.GetById(row.id)) {
-            // Not an item any more: it is not written back either.
-            engine::Log::Error("ItemList: item id " + std::to_string(row.id) + " (" + std::to_string(row.cnt) +
-                               " held) has no row in the item table; left out");
-            continue;
-        }
+        if (!catalogue.GetById(row.id)) continue;
         if (ItemPtr held = GetItem(row.id); held && IsPredefined(*held)) predefinedInList = true;
         AddItem(row.id, row.cnt, false);
     }
@@ -340,6 +342,12 @@ void Inventory::RewriteItemList() {
         text += std::to_string(item->ID());
         text += ',';
         text += std::to_string(item->Count());
+        text += '\n';
+    }
+    for (const UnknownItemLine& line : m_unknownItemLines) {
+        text += std::to_string(line.id);
+        text += ',';
+        text += std::to_string(line.cnt);
         text += '\n';
     }
     m_ppstrNotPredefinedItemList->SetValue(std::move(text));

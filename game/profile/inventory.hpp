@@ -196,7 +196,9 @@ public:
     static constexpr std::array<char, 1> multipleIDsDelimiterCharList = {','};
 
     // Reads every count back from the preferences, once. The item table must
-    // be loaded first: an item without a row is left out (logged).
+    // be loaded first: a predefined item without a row is left out, its count
+    // kept under its key; a saved "ItemList" line without a row is not
+    // counted but stays in the list (logged) until a table knows its item.
     void Init();
     // Drops the inventory and its listeners; the next Instance() rebuilds
     // it from the preferences.
@@ -258,6 +260,13 @@ private:
     engine::OrderedMap<ITEM_CATEGORY_TYPE, engine::OrderedSet<ItemPtr>> m_itemByCategory;
     engine::OrderedSet<ItemPtr> m_gameStartupItemList;
     engine::OrderedSet<ItemPtr> m_csvSyncItemList;
+    // "ItemList" lines whose item the table does not know, written back as
+    // read so that a later start with a fuller table counts them again.
+    struct UnknownItemLine {
+        int32_t id;
+        int64_t cnt;
+    };
+    std::vector<UnknownItemLine> m_unknownItemLines;
     std::shared_ptr<PlayerPrefsString> m_ppstrNotPredefinedItemList;
     std::shared_ptr<PlayerPrefsString> m_pplEventProductsByID;
     InventoryEventManager m_eventManager;

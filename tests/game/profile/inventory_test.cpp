@@ -379,17 +379,50 @@ TEST_F(InventoryTest, ItemListAndEventProductSurviveARestart) {
     EXPECT_TRUE(old.heard.empty());
 }
 
-TEST_F(InventoryTest, AnItemListIdWithoutARowIsLeftOutAtStartUp) {
-    Store().SetString("ItemList", "id,cnt\n999,4\n");
+TEST_F(InventoryTest, AnItemListLineWithoutARowIsKeptUntilATableKnowsItsItem) {
+    // A start whose item table came in without the first dog toy's row.
+    Store().SetString("ItemList", "id,cnt\n30,4\n31,1\n");
+    Store().Save();
+    Restart();
+    std::string partial = kItemTable;
+    partial.erase(partial.find("DT_BONE1,,,DOGTOY,\n"), std::string("DT_BONE1,,,DOGTOY,\n").size());
+    LoadItems(partial);
+
+    EXPECT_EQ(Inv().GetItem(kBone1), nullptr);
+    EXPECT_EQ(Inv().GetItemCount(kBone2), 1);
+    EXPECT_EQ(ErrorCount(), 1u);
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "ItemList: item id 30"));
+
+    // Later writes keep the line as it was read, without logging it again.
+    StartHub();
+    Inv().AddItem(kBone2);
+    EXPECT_EQ(OnDisk("ItemList"), "id,cnt\n31,2\n30,4\n");
+    EXPECT_TRUE(Inv().ConsumeItem(kBone2, 2));
+    EXPECT_EQ(OnDisk("ItemList"), "id,cnt\n30,4\n");
+    EXPECT_EQ(ErrorCount(), 1u);
+
+    // The full table counts it again.
+    RestartProcess();
+    EXPECT_EQ(Inv().GetItemCount(kBone1), 4);
+    EXPECT_EQ(ErrorCount(), 0u);
+    Inv().AddItem(kBone2);
+    EXPECT_EQ(OnDisk("ItemList"), "id,cnt\n30,4\n31,1\n");
+}
+
+TEST_F(InventoryTest, OnlyItemListLinesThatDoNotParseAreDropped) {
+    // 999 has no row in any table here; "many" is no count.
+    Store().SetString("ItemList", "id,cnt\n30,many\n999,3\n31,2\n");
     Store().Save();
     RestartProcess();
     EXPECT_EQ(Inv().GetItem(999), nullptr);
-    EXPECT_EQ(ErrorCount(), 1u);
-    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "ItemList: item id 999"));
+    EXPECT_EQ(Inv().GetItemCount(kBone1), 0);
+    EXPECT_EQ(ErrorCount(), 2u);
 
-    // The next write leaves it out.
     Inv().AddItem(kBone2);
-    EXPECT_EQ(OnDisk("ItemList"), "id,cnt\n31,1\n");
+    EXPECT_EQ(OnDisk("ItemList"), "id,cnt\n31,3\n999,3\n");
+    RestartProcess();
+    EXPECT_EQ(Inv().GetItemCount(kBone2), 3);
+    EXPECT_EQ(OnDisk("ItemList"), "id,cnt\n31,3\n999,3\n");
 }
 
 TEST_F(InventoryTest, BrokenItemListLinesAreSkippedOneLineEach) {
