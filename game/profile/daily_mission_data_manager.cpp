@@ -7,6 +7,7 @@
 #include "engine/core/log.hpp"
 #include "engine/datetime/clock.hpp"
 #include "engine/random/random.hpp"
+#include "engine/text/encoding.hpp"
 #include "engine/text/enum_names.hpp"
 #include "engine/resource/resource_path.hpp"
 #include "game/data/constants.hpp"
@@ -33,6 +34,25 @@ std::optional<ITEM_PREDEFINED_ID> FindItemByName(std::string_view name) {
         if (entry.name == name) return entry.value;
     }
     return std::nullopt;
+}
+
+// A letter is one character (code point), not one byte: the words are
+// UTF-8 and may be Korean or carry umlauts.
+size_t LetterCount(std::string_view word) {
+    size_t count = 0;
+    for (size_t pos = 0; pos < word.size(); ++count) engine::DecodeUtf8(word, pos);
+    return count;
+}
+
+// The bytes of letter `index`; "" past the end.
+std::string LetterAt(std::string_view word, size_t index) {
+    size_t pos = 0;
+    for (size_t n = 0; pos < word.size(); ++n) {
+        const size_t start = pos;
+        engine::DecodeUtf8(word, pos);
+        if (n == index) return std::string(word.substr(start, pos - start));
+    }
+    return "";
 }
 
 }  // namespace
@@ -114,8 +134,8 @@ std::string DailyMissionDataManager::NextDailyMissionLetter() {
     CheckExpire();
     if (!IsInit() || CurrentMissionSuccess()) return "";
     const int32_t position = ObtainLetterCount();
-    if (position < 0 || static_cast<size_t>(position) >= m_strDailyMissionWord.size()) return "";
-    return m_strDailyMissionWord.substr(static_cast<size_t>(position), 1);
+    if (position < 0) return "";
+    return LetterAt(m_strDailyMissionWord, static_cast<size_t>(position));
 }
 
 void DailyMissionDataManager::ObtainOneLetter() {
@@ -130,7 +150,7 @@ void DailyMissionDataManager::ObtainOneLetter() {
     m_ppnObtainLetterCount->SetValue(count == std::numeric_limits<int32_t>::max() ? count : count + 1);
     OnObtainOneLetter->Raise();
     // Read again: a listener may have collected a letter itself.
-    if (!CurrentMissionSuccess() && static_cast<size_t>(ObtainLetterCount()) == m_strDailyMissionWord.size()) {
+    if (!CurrentMissionSuccess() && static_cast<size_t>(ObtainLetterCount()) == LetterCount(m_strDailyMissionWord)) {
         CompleteDailyMission();
     }
 }

@@ -84,7 +84,8 @@ public:
 
     // Time left in the current game day (after starting a new one if due).
     engine::TimeSpan TimeSpanToExpire();
-    // The letter to collect next; "" once today's word is complete.
+    // The letter (one character, not one byte) to collect next; "" once
+    // today's word is complete.
     std::string NextDailyMissionLetter();
     void ObtainOneLetter();
     // Starts a new game day when the stored one has ended.

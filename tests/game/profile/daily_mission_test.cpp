@@ -169,6 +169,35 @@ TEST_F(DailyMissionTest, LettersAreCollectedInOrderUntilTheWordIsComplete) {
     EXPECT_EQ(tasks.Reports(), (std::vector<std::string>{"task COMPLETE_DAILY_MISSION 0 1"}));
 }
 
+TEST_F(DailyMissionTest, ALetterOfANonAsciiWordIsOneWholeCharacter) {
+    struct Case {
+        const char* name;
+        const char* word;
+        std::vector<std::string> letters;
+    };
+    const Case cases[] = {
+        {"Korean", "도넛", {"도", "넛"}},
+        {"German", "Müsli", {"M", "ü", "s", "l", "i"}},
+        {"four-byte character", "🍩Ä", {"🍩", "Ä"}},
+        {"broken byte", "A\xFF" "B", {"A", "\xFF", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestartProcess();
+        SeedDay(1, false, 1, 0);
+        Daily().SetData(std::string("ID,Text\n1,") + c.word + "\n");
+        ASSERT_EQ(Daily().CurrentMissionWord(), c.word);
+        for (size_t i = 0; i < c.letters.size(); ++i) {
+            EXPECT_EQ(Daily().NextDailyMissionLetter(), c.letters[i]) << "letter " << i;
+            EXPECT_FALSE(Daily().CurrentMissionSuccess()) << "letter " << i;
+            Daily().ObtainOneLetter();
+        }
+        EXPECT_TRUE(Daily().CurrentMissionSuccess());
+        EXPECT_EQ(Daily().ObtainLetterCount(), static_cast<int>(c.letters.size()));
+        EXPECT_EQ(Daily().NextDailyMissionLetter(), "");
+    }
+}
+
 TEST_F(DailyMissionTest, NewDayDrawsAnotherWordWhenThereIsOne) {
     struct Case {
         const char* table;
