@@ -107,14 +107,31 @@ bool Achievement::ResetProgressByEventType(USERTASK_EVENT_TYPE type, int32_t ite
     return changed;
 }
 
+void Achievement::SetOwner(AchievementManager& owner) {
+    m_owner = &owner;
+    m_ownerLife = owner.Life().Watch();
+}
+
+AchievementManager* Achievement::LiveOwner() const {
+    if (m_ownerLife.expired() || !m_owner->Owns(*this)) return nullptr;
+    return m_owner;
+}
+
 void Achievement::ProvideReward(int32_t i) {
     const SubAchievement* tier = GetSubAchievement(i);
     if (!tier || i != m_subAchievementRewardProvidedCount) return;
+    AchievementManager* owner = LiveOwner();
+    if (!owner) {
+        engine::Log::Error("achievement " + std::to_string(m_index) + ": its manager is no longer the live one; "
+                           "tier " + std::to_string(i) + " is not claimed here and the saved progress is left alone");
+        return;
+    }
     const int32_t count = tier->RewardCount();
     Inventory::Instance().AddItem(m_rewardItemID, count);
     ++m_subAchievementRewardProvidedCount;
     RebuildSaveStr();
-    AchievementManager::Instance().Save();
+    // Looked up again: an item listener may have restarted the profile.
+    if (AchievementManager* live = LiveOwner()) live->Save();
     UserTaskManager::Instance().OnObtainItem(m_rewardItemID, count);
 }
 

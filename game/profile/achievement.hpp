@@ -4,6 +4,7 @@
 // tiers pay one reward item, in a count per tier, claimed in tier order.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "game/profile/user_task.hpp"
 
 namespace game {
+
+class AchievementManager;
 
 class SubAchievement : public UserTask {
 public:
@@ -74,8 +77,15 @@ public:
     bool ResetProgressByEventType(USERTASK_EVENT_TYPE type, int32_t itemID);
 
     // Pays tier i when it is the next one to claim: the reward goes to the
-    // inventory, the progress is saved and the task hub hears the gain.
+    // inventory, the progress is saved through the manager that owns this
+    // achievement and the task hub hears the gain. An achievement held past
+    // its manager (a soft restart dropped it, or a reload replaced this
+    // achievement) pays nothing and saves nothing (logged): its claim would
+    // otherwise overwrite the live progress.
     void ProvideReward(int32_t i);
+
+    // The manager that keeps this achievement; set when it takes the list.
+    void SetOwner(AchievementManager& owner);
 
     // ---- saved progress ----
     // Every tier ACTIVE at 0, nothing claimed.
@@ -93,6 +103,8 @@ public:
 
 private:
     void RecountComplete();
+    // The owner while it lives and still keeps this achievement; else null.
+    AchievementManager* LiveOwner() const;
 
     int32_t m_index;
     std::vector<SubAchievement> m_subAchievementList;
@@ -108,6 +120,8 @@ private:
     std::string m_SubAchievementDisplayStringTemplate;
     std::string m_saveStr;
     bool m_loggedBadTarget = false;
+    AchievementManager* m_owner = nullptr;  // read only while m_ownerLife lives
+    std::weak_ptr<const void> m_ownerLife;
 };
 
 }  // namespace game

@@ -135,6 +135,7 @@ const AchievementList& AchievementManager::AchievementProgressEventManager::ByRe
 
 void AchievementManager::OnDataLoadComplete(AchievementList list) {
     m_achievementList = std::move(list);
+    for (const auto& achievement : m_achievementList) achievement->SetOwner(*this);
     m_serializer.Load(m_achievementList);
     m_progressEventManager.Build(m_achievementList);
 }
@@ -182,6 +183,12 @@ void AchievementManager::OnResetEvnet(int32_t resetEventType) {
     // Only a change is written: before the tables load there is nothing to
     // save, and the saved text must not be replaced by an empty one.
     if (ResetPass(resetEventType)) Save();
+}
+
+bool AchievementManager::Owns(const Achievement& achievement) const {
+    const int32_t index = achievement.Index();
+    return index >= 0 && static_cast<size_t>(index) < m_achievementList.size() &&
+           m_achievementList[static_cast<size_t>(index)].get() == &achievement;
 }
 
 void AchievementManager::Save() { m_serializer.Save(m_achievementList); }

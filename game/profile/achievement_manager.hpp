@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/lazy_singleton.hpp"
+#include "engine/core/lifetime.hpp"
 #include "engine/event/event.hpp"
 #include "game/core/player_prefs.hpp"
 #include "game/data/user_task_types.hpp"
@@ -87,6 +88,10 @@ public:
     // In table order; empty until the tables have loaded.
     const AchievementList& AllAchievementList() const { return m_achievementList; }
     const std::string& SavedText() const { return m_serializer.Text(); }
+    // Whether `achievement` is the one this manager keeps at its index.
+    bool Owns(const Achievement& achievement) const;
+    // Ends with this manager; achievements watch it.
+    const engine::Lifetime& Life() const { return m_life; }
 
     // Drops the singleton; the next Instance() is empty until the tables
     // load again.
@@ -102,6 +107,7 @@ private:
     AchievementList m_achievementList;
     AchievementProgressEventManager m_progressEventManager;
     AchievementSerializer m_serializer;
+    engine::Lifetime m_life;
 };
 
 }  // namespace game

@@ -76,6 +76,10 @@ protected:
 
     void LoadTables() {
         game::ItemDataManager::Instance().SetData(kAchievementItemTable);
+        LoadAchievementTables();
+    }
+    // The two achievement tables only: the manager builds its list again.
+    void LoadAchievementTables() {
         game::MakeAchievementDataLoader()->SetData(std::string(kAchievementHeader) + m_rows);
         game::MakeAchievementStringLoader()->SetData(m_strings);
     }

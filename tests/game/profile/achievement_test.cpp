@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,54 @@ TEST_F(AchievementManagerTest, RewardsArePaidOnceEachInTierOrder) {
     At(0).ProvideReward(3);  // past the last tier
     At(0).ProvideReward(-1);
     EXPECT_EQ(At(0).SubAchievementRewardProvidedCount(), 2);
+}
+
+TEST_F(AchievementManagerTest, AClaimOnAnAchievementItsManagerNoLongerKeepsPaysAndSavesNothing) {
+    // The jumps achievement at 500: tiers 0 and 1 complete, none claimed.
+    const std::string kSaved = "1;0,0,-1,-1,500";
+    struct Case {
+        const char* name;
+        std::function<void()> replace;
+    };
+    const Case cases[] = {
+        {"soft restart, tables not in yet", [] { game::AchievementManager::DataClear(); }},
+        {"soft restart, tables in again",
+         [this] {
+             game::AchievementManager::DataClear();
+             LoadAchievementTables();
+         }},
+        {"tables loaded again", [this] { LoadAchievementTables(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Store().SetString("Achievement_Progress", kSaved);
+        Store().Save();
+        RestartProcess();
+        const std::shared_ptr<game::Achievement> held = Achievements().AllAchievementList().at(0);
+        EXPECT_EQ(held->SubAchievementCompleteCount(), 2);
+        game::Inventory& inventory = game::Inventory::Instance();
+        const int64_t peanuts = inventory.GetItemCount(game::ITEM_PREDEFINED_ID::PEANUT);
+        const size_t errors = ErrorCount();
+        m_tasks.Clear();
+
+        c.replace();
+        held->ProvideReward(0);
+
+        EXPECT_EQ(Saved(), kSaved);
+        EXPECT_EQ(OnDisk("Achievement_Progress"), kSaved);
+        EXPECT_EQ(inventory.GetItemCount(game::ITEM_PREDEFINED_ID::PEANUT), peanuts);
+        EXPECT_EQ(held->SubAchievementRewardProvidedCount(), 0);
+        EXPECT_TRUE(Reports().empty());
+        EXPECT_EQ(ErrorCount() - errors, 1u);
+        EXPECT_TRUE(LogContains(engine::LogLevel::Error, "achievement 0: its manager is no longer the live one"));
+    }
+
+    // The live manager's achievement pays as ever.
+    game::Inventory& inventory = game::Inventory::Instance();
+    const int64_t peanuts = inventory.GetItemCount(game::ITEM_PREDEFINED_ID::PEANUT);
+    At(0).ProvideReward(0);
+    EXPECT_EQ(inventory.GetItemCount(game::ITEM_PREDEFINED_ID::PEANUT), peanuts + 5);
+    EXPECT_EQ(Record(0), "0,1,-1,-1,500");
 }
 
 TEST_F(AchievementManagerTest, AnExactValueOnlyTriesTheLowestOpenTier) {
