@@ -324,8 +324,10 @@ void BillingManager::onPurchasesUpdated(const BillingResult& result, const std::
     // purchase that completes) answers nobody. Taken out first: a buyer may
     // start its next purchase from its answer.
     const Result_Buy buyer = std::exchange(s_setup->m_fnOnResultBuy, Result_Buy());
+    bool answered = false;
     for (const Purchase& purchase : purchases) {
         if (purchase.state != PurchaseState::Purchased) continue;
+        answered = true;
         LogPurchase(purchase);
         if (!Trusted(purchase)) {
             Answer(buyer, m_buyProduct, BILLING_RESULT::Fail);
@@ -360,6 +362,14 @@ void BillingManager::onPurchasesUpdated(const BillingResult& result, const std::
         AnalyticsEvent::BuyItem(purchase.sku, true);
         Answer(buyer, m_buyProduct, BILLING_RESULT::Success);
     }
+    if (answered || !buyer.IsSet()) return;
+    // Nothing paid yet (pending, or nothing at all): the buyer still gets
+    // its one answer. A pending purchase comes back through a later update
+    // once paid, and is recorded and consumed then, answering nobody.
+    engine::Log::Warning("BillingManager: the purchase update holds no paid purchase (" +
+                         std::to_string(purchases.size()) +
+                         " not paid); the purchase fails now, a pending one is recorded when the store completes it");
+    Answer(buyer, m_buyProduct, BILLING_RESULT::Fail);
 }
 
 void BillingManager::Report(const ProductDataPtr& product, BILLING_RESULT result) {

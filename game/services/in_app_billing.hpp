@@ -14,10 +14,11 @@
 //
 // Every request is answered exactly once: a purchase that cannot start (no
 // connection, no price details, unknown product, an earlier purchase still
-// to be delivered) reports Fail at once. The result callback is dropped once
-// it has answered, so a purchase update nobody waits for (a pending
+// to be delivered) reports Fail at once, and so does a purchase update that
+// holds nothing paid (a pending purchase). The result callback is dropped
+// once it has answered, so a purchase update nobody waits for (a pending
 // purchase completing later) is recorded and consumed but reported to no
-// one.
+// one; the late delivery hands it over.
 
 #include <cstdint>
 #include <functional>

@@ -384,13 +384,41 @@ TEST_F(BillingClientTest, EachPurchasedEntryOfAnUpdateReportsInOrderAndAPendingO
     EXPECT_EQ(OwnedOnDisk(13), 1);
 }
 
-// A pending purchase that completes later answers nobody, not the buyer of
-// the purchase made in between, and is still recorded and consumed.
-TEST_F(BillingClientTest, APendingPurchaseThatCompletesLaterAnswersNoEarlierBuyer) {
+// An update that holds no paid purchase still ends the purchase: the buyer
+// waits behind the connecting overlay until it is answered.
+TEST_F(BillingClientTest, AnUpdateWithNothingPaidAnswersTheBuyerOnceWithFailAndRecordsNothing) {
+    struct Case {
+        const char* name;
+        PurchaseStep step;
+        std::vector<std::string> ownedAfter;  // what stays at the store
+    };
+    const Case cases[] = {
+        {"pending", PurchaseStep::PendingPurchase(), {"peanut_mid"}},
+        {"unspecified", PurchaseStep::Several({FakePurchase{"", PurchaseState::Unspecified}}), {"peanut_mid"}},
+        {"no purchase at all", PurchaseStep::Several({}), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        ASSERT_EQ(Connect(), true);
+        Store().PurchaseScript().Then(c.step);
+        Buy(12);
+        EXPECT_EQ(TheBuyer().results, (std::vector<std::pair<int32_t, Result>>{{-1, Result::Fail}}));
+        EXPECT_EQ(game::SharedData::inAppPurchaseState(), "0;-1");
+        EXPECT_EQ(OwnedSkus(), c.ownedAfter);
+        EXPECT_EQ(Calls("Consume"), 0);
+        EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "no paid purchase"));
+    }
+}
+
+// A pending purchase is answered with Fail at once; when it completes later
+// it answers nobody, not its own buyer again nor the buyer of the purchase
+// made in between, and is still recorded, consumed and delivered once.
+TEST_F(BillingClientTest, APendingPurchaseThatCompletesLaterIsDeliveredOnceAndAnswersNobody) {
     ASSERT_EQ(Connect(), true);
     Store().PurchaseScript().Then(PurchaseStep::PendingPurchase());
     Buy(12);
-    EXPECT_TRUE(TheBuyer().results.empty());  // pending: no answer yet
+    EXPECT_EQ(TheBuyer().results, (std::vector<std::pair<int32_t, Result>>{{-1, Result::Fail}}));
     ASSERT_EQ(Store().Owned().size(), 1u);
     const std::string pendingOrder = Store().Owned()[0].orderId;
 
@@ -402,12 +430,20 @@ TEST_F(BillingClientTest, APendingPurchaseThatCompletesLaterAnswersNoEarlierBuye
     ASSERT_TRUE(Store().CompletePending(pendingOrder));
     Step(3);
     EXPECT_EQ(second->results, (std::vector<std::pair<int32_t, Result>>{{11, Result::Success}}));
-    EXPECT_TRUE(TheBuyer().results.empty());
+    EXPECT_EQ(TheBuyer().results, (std::vector<std::pair<int32_t, Result>>{{-1, Result::Fail}}));
     EXPECT_EQ(OnDisk(kRecord), "12;0");
     EXPECT_TRUE(OwnedSkus().empty());
+    EXPECT_EQ(Calls("Consume"), 2);
     LateDelivery();
     EXPECT_EQ(OwnedOnDisk(12), 1);
     EXPECT_EQ(OwnedOnDisk(11), 1);
+
+    // A start after that neither consumes nor delivers it again.
+    RestartOnSameFiles();
+    ASSERT_EQ(Connect(), true);
+    LateDelivery();
+    EXPECT_EQ(Calls("Consume"), 0);
+    EXPECT_EQ(OwnedOnDisk(12), 1);
 }
 
 // Paid once, killed before the delivery, then the same product again: the
