@@ -1,32 +1,32 @@
 #include "platform/billing/purchase_signature.hpp"
 
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+#include <openssl/rsa.h>
+
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/device/sha256.hpp"
-
 namespace platform {
 namespace {
 
-// Numbers are little-endian 32-bit limbs, all as long as the modulus.
-using Limbs = std::vector<uint32_t>;
-
-constexpr size_t kMinModulusBits = 1024;
-constexpr size_t kMaxModulusBits = 8192;
-
-// DER of the SHA-256 algorithm identifier, ahead of the digest.
-constexpr uint8_t kSha256Prefix[] = {0x30, 0x31, 0x30, 0x0d, 0x06, 0x09, 0x60, 0x86, 0x48, 0x01,
-                                     0x65, 0x03, 0x04, 0x02, 0x01, 0x05, 0x00, 0x04, 0x20};
+constexpr int kMinModulusBits = 1024;
+constexpr int kMaxModulusBits = 8192;
 
 // Test key only: the fake store's, never a real store's.
 constexpr std::string_view kFakeModulus =
     "f6075fb066df916e08838cff039dd78374da5f03ed01b2a0f1d4c2f5958295cf5fee5c9b03d746eb4dfd2f240376b5bd"
     "868a509dbf52e62a6001f0d3ac367d5547c95855994b8f72986cfd0793156bb5731158db2db51cf83bfb3a534f02a5c8"
     "d5990f3846f7f5c5fb8d9e96a528fd87dd9d66871cb427710cc371312089f757";
+constexpr std::string_view kFakePublicExponent = "10001";
 constexpr std::string_view kFakePrivateExponent =
     "c102abe921eb8696020be21335ed2063baca8dfbf07582838cf4d33602e2fd5040fc289e5bf70966143aea3ea09102a6"
     "fae38bb7159f9d7de4efe0d4cea7b8ce22bfbcbb001b0deccd1430c88bcc2f3d8e9ba02a2d491569e500c9b93d2d90f4"
@@ -36,6 +36,33 @@ constexpr std::string_view kFakePublicKey =
     "f6075fb066df916e08838cff039dd78374da5f03ed01b2a0f1d4c2f5958295cf5fee5c9b03d746eb4dfd2f240376b5bd"
     "868a509dbf52e62a6001f0d3ac367d5547c95855994b8f72986cfd0793156bb5731158db2db51cf83bfb3a534f02a5c8"
     "d5990f3846f7f5c5fb8d9e96a528fd87dd9d66871cb427710cc371312089f757";
+
+struct FreeKey {
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct FreeKeyContext {
+    void operator()(EVP_PKEY_CTX* context) const { EVP_PKEY_CTX_free(context); }
+};
+struct FreeDigestContext {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+struct FreeNumber {
+    void operator()(BIGNUM* number) const { BN_clear_free(number); }
+};
+struct FreeParamBuilder {
+    void operator()(OSSL_PARAM_BLD* builder) const { OSSL_PARAM_BLD_free(builder); }
+};
+struct FreeParams {
+    void operator()(OSSL_PARAM* params) const { OSSL_PARAM_free(params); }
+};
+using KeyPtr = std::unique_ptr<EVP_PKEY, FreeKey>;
+using NumberPtr = std::unique_ptr<BIGNUM, FreeNumber>;
+
+// A refused key or signature leaves reasons in OpenSSL's per-thread queue;
+// they are of no use later and would be mistaken for another call's.
+struct ClearErrorsOnExit {
+    ~ClearErrorsOnExit() { ERR_clear_error(); }
+};
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -68,165 +95,57 @@ std::string HexText(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-Limbs FromBytes(const std::vector<uint8_t>& bytes, size_t limbs) {
-    Limbs out(limbs, 0);
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const size_t bit = (bytes.size() - 1 - i) * 8;
-        if (bit / 32 < limbs) out[bit / 32] |= static_cast<uint32_t>(bytes[i]) << (bit % 32);
-    }
-    return out;
+NumberPtr Number(std::string_view hex) {
+    std::optional<std::vector<uint8_t>> bytes = HexBytes(hex);
+    if (!bytes) return nullptr;
+    return NumberPtr(BN_bin2bn(bytes->data(), static_cast<int>(bytes->size()), nullptr));
 }
 
-std::vector<uint8_t> ToBytes(const Limbs& value, size_t length) {
-    std::vector<uint8_t> out(length, 0);
-    for (size_t i = 0; i < length; ++i) {
-        const size_t bit = (length - 1 - i) * 8;
-        if (bit / 32 < value.size()) out[i] = static_cast<uint8_t>(value[bit / 32] >> (bit % 32));
+// An RSA key from its numbers in hex; with `privateExponentHex` a private
+// key (the fake store's only). None for numbers no store key could have.
+KeyPtr MakeKey(std::string_view exponentHex, std::string_view modulusHex, std::string_view privateExponentHex = {}) {
+    NumberPtr e = Number(exponentHex);
+    NumberPtr n = Number(modulusHex);
+    if (!e || !n || BN_is_zero(e.get()) || !BN_is_odd(n.get())) return nullptr;
+    const int bits = BN_num_bits(n.get());
+    if (bits < kMinModulusBits || bits > kMaxModulusBits || BN_cmp(e.get(), n.get()) >= 0) return nullptr;
+    NumberPtr d;
+    if (!privateExponentHex.empty() && !(d = Number(privateExponentHex))) return nullptr;
+
+    std::unique_ptr<OSSL_PARAM_BLD, FreeParamBuilder> builder(OSSL_PARAM_BLD_new());
+    if (!builder || !OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) ||
+        !OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_E, e.get()) ||
+        (d && !OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_D, d.get()))) {
+        return nullptr;
     }
-    return out;
+    std::unique_ptr<OSSL_PARAM, FreeParams> params(OSSL_PARAM_BLD_to_param(builder.get()));
+    std::unique_ptr<EVP_PKEY_CTX, FreeKeyContext> context(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    EVP_PKEY* key = nullptr;
+    if (!params || !context || EVP_PKEY_fromdata_init(context.get()) != 1 ||
+        EVP_PKEY_fromdata(context.get(), &key, d ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, params.get()) != 1) {
+        return nullptr;
+    }
+    return KeyPtr(key);
 }
 
-size_t BitLength(const Limbs& value) {
-    for (size_t i = value.size(); i-- > 0;) {
-        if (value[i] != 0) {
-            size_t bits = 32;
-            while (!(value[i] & (1u << (bits - 1)))) --bits;
-            return i * 32 + bits;
-        }
-    }
-    return 0;
-}
-
-// a >= b, same length.
-bool NotBelow(const Limbs& a, const Limbs& b) {
-    for (size_t i = a.size(); i-- > 0;) {
-        if (a[i] != b[i]) return a[i] > b[i];
-    }
-    return true;
-}
-
-void SubtractInPlace(Limbs& a, const Limbs& b) {
-    uint64_t borrow = 0;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const uint64_t d = static_cast<uint64_t>(a[i]) - b[i] - borrow;
-        a[i] = static_cast<uint32_t>(d);
-        borrow = (d >> 32) & 1;
-    }
-}
-
-// Arithmetic modulo an odd n in Montgomery form (R = 2^(32 * limbs)).
-class Modulus {
-public:
-    explicit Modulus(Limbs n) : m_n(std::move(n)) {
-        uint32_t inverse = 1;  // Newton's iteration: n0 * inverse = 1 mod 2^32
-        for (int i = 0; i < 5; ++i) inverse *= 2 - m_n[0] * inverse;
-        m_n0 = static_cast<uint32_t>(0u - inverse);
-        // R^2 mod n by doubling 1 as often as R^2 has bits.
-        m_r2.assign(m_n.size(), 0);
-        m_r2[0] = 1;
-        for (size_t i = 0; i < 64 * m_n.size(); ++i) {
-            uint32_t carry = 0;
-            for (uint32_t& limb : m_r2) {
-                const uint32_t next = limb >> 31;
-                limb = (limb << 1) | carry;
-                carry = next;
-            }
-            if (carry || NotBelow(m_r2, m_n)) SubtractInPlace(m_r2, m_n);
-        }
-    }
-
-    // base^exponent mod n; base < n.
-    Limbs Power(const Limbs& base, const Limbs& exponent) const {
-        Limbs one(m_n.size(), 0);
-        one[0] = 1;
-        const Limbs x = Multiply(base, m_r2);
-        Limbs acc = Multiply(one, m_r2);
-        for (size_t bit = BitLength(exponent); bit-- > 0;) {
-            acc = Multiply(acc, acc);
-            if ((exponent[bit / 32] >> (bit % 32)) & 1) acc = Multiply(acc, x);
-        }
-        return Multiply(acc, one);
-    }
-
-    const Limbs& N() const { return m_n; }
-
-private:
-    // a * b / R mod n.
-    Limbs Multiply(const Limbs& a, const Limbs& b) const {
-        const size_t k = m_n.size();
-        std::vector<uint32_t> t(k + 2, 0);
-        for (size_t i = 0; i < k; ++i) {
-            uint64_t carry = 0;
-            for (size_t j = 0; j < k; ++j) {
-                const uint64_t s = t[j] + static_cast<uint64_t>(a[j]) * b[i] + carry;
-                t[j] = static_cast<uint32_t>(s);
-                carry = s >> 32;
-            }
-            uint64_t s = t[k] + carry;
-            t[k] = static_cast<uint32_t>(s);
-            t[k + 1] = static_cast<uint32_t>(s >> 32);
-            const uint32_t m = t[0] * m_n0;
-            s = t[0] + static_cast<uint64_t>(m) * m_n[0];
-            carry = s >> 32;
-            for (size_t j = 1; j < k; ++j) {
-                s = t[j] + static_cast<uint64_t>(m) * m_n[j] + carry;
-                t[j - 1] = static_cast<uint32_t>(s);
-                carry = s >> 32;
-            }
-            s = t[k] + carry;
-            t[k - 1] = static_cast<uint32_t>(s);
-            t[k] = t[k + 1] + static_cast<uint32_t>(s >> 32);
-            t[k + 1] = 0;
-        }
-        Limbs out(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(k));
-        if (t[k] != 0 || NotBelow(out, m_n)) SubtractInPlace(out, m_n);
-        return out;
-    }
-
-    Limbs m_n;
-    uint32_t m_n0 = 0;
-    Limbs m_r2;
-};
-
-struct Key {
-    Limbs exponent;
-    Limbs modulus;
-    size_t bytes = 0;  // length of the modulus
-};
-
-std::optional<Key> ReadKey(std::string_view exponentHex, std::string_view modulusHex) {
-    std::optional<std::vector<uint8_t>> e = HexBytes(exponentHex);
-    std::optional<std::vector<uint8_t>> n = HexBytes(modulusHex);
-    if (!e || !n) return std::nullopt;
-    const size_t limbs = (n->size() + 3) / 4;
-    Key key{FromBytes(*e, limbs), FromBytes(*n, limbs), 0};
-    if (e->size() > limbs * 4) return std::nullopt;
-    const size_t bits = BitLength(key.modulus);
-    if (bits < kMinModulusBits || bits > kMaxModulusBits || !(key.modulus[0] & 1) || BitLength(key.exponent) == 0) {
-        return std::nullopt;
-    }
-    key.bytes = (bits + 7) / 8;
-    return key;
-}
-
-std::optional<Key> ReadPublicKey(std::string_view text) {
+// Key text: "<exponent hex>:<modulus hex>".
+KeyPtr ReadPublicKey(std::string_view text) {
     const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return std::nullopt;
-    return ReadKey(text.substr(0, colon), text.substr(colon + 1));
+    if (colon == std::string_view::npos) return nullptr;
+    return MakeKey(text.substr(0, colon), text.substr(colon + 1));
 }
 
-// The padded digest the signature must open to.
-std::vector<uint8_t> EncodedDigest(std::string_view message, size_t length) {
-    const detail::Sha256Digest digest = detail::Sha256(message);
-    std::vector<uint8_t> out(length, 0xff);
-    out[0] = 0x00;
-    out[1] = 0x01;
-    const size_t tail = sizeof kSha256Prefix + digest.size();
-    size_t at = length - tail - 1;
-    out[at++] = 0x00;
-    for (uint8_t b : kSha256Prefix) out[at++] = b;
-    for (uint8_t b : digest) out[at++] = b;
-    return out;
+// A digest context set up for RSA with SHA-256 and PKCS #1 v1.5 padding,
+// to sign or to verify with `key`.
+std::unique_ptr<EVP_MD_CTX, FreeDigestContext> Sha256RsaContext(EVP_PKEY* key, bool sign) {
+    std::unique_ptr<EVP_MD_CTX, FreeDigestContext> context(EVP_MD_CTX_new());
+    if (!context) return nullptr;
+    EVP_PKEY_CTX* keyContext = nullptr;  // owned by the digest context
+    const int ready =
+        sign ? EVP_DigestSignInit_ex(context.get(), &keyContext, "SHA256", nullptr, nullptr, key, nullptr)
+             : EVP_DigestVerifyInit_ex(context.get(), &keyContext, "SHA256", nullptr, nullptr, key, nullptr);
+    if (ready != 1 || EVP_PKEY_CTX_set_rsa_padding(keyContext, RSA_PKCS1_PADDING) != 1) return nullptr;
+    return context;
 }
 
 }  // namespace
@@ -240,19 +159,20 @@ int ReceiptStateCode(PurchaseState state) {
     return 0;
 }
 
-bool IsReadablePublicKey(std::string_view publicKey) { return ReadPublicKey(publicKey).has_value(); }
+bool IsReadablePublicKey(std::string_view publicKey) {
+    ClearErrorsOnExit clear;
+    return ReadPublicKey(publicKey) != nullptr;
+}
 
 bool VerifyReceiptSignature(std::string_view receipt, std::string_view signatureHex, std::string_view publicKey) {
-    std::optional<Key> key = ReadPublicKey(publicKey);
-    if (!key || signatureHex.size() != key->bytes * 2) return false;
+    ClearErrorsOnExit clear;
+    KeyPtr key = ReadPublicKey(publicKey);
+    if (!key || signatureHex.size() != static_cast<size_t>(EVP_PKEY_get_size(key.get())) * 2) return false;
     std::optional<std::vector<uint8_t>> signature = HexBytes(signatureHex);
     if (!signature) return false;
-    const Limbs s = FromBytes(*signature, key->modulus.size());
-    if (NotBelow(s, key->modulus)) return false;
-    const Modulus modulus(key->modulus);
-    const std::vector<uint8_t> opened = ToBytes(modulus.Power(s, key->exponent), key->bytes);
-    // The digest is public, so comparing it in variable time leaks nothing.
-    return opened == EncodedDigest(receipt, key->bytes);
+    auto context = Sha256RsaContext(key.get(), false);
+    return context && EVP_DigestVerify(context.get(), signature->data(), signature->size(),
+                                       reinterpret_cast<const unsigned char*>(receipt.data()), receipt.size()) == 1;
 }
 
 bool CheckPurchaseSignature(const Purchase& purchase, std::string_view publicKey, std::string* why) {
@@ -290,11 +210,18 @@ bool CheckPurchaseSignature(const Purchase& purchase, std::string_view publicKey
 std::string_view FakeStorePublicKey() { return kFakePublicKey; }
 
 std::string FakeStoreSign(std::string_view receipt) {
-    std::optional<Key> key = ReadKey(kFakePrivateExponent, kFakeModulus);
-    if (!key) return {};
-    const Modulus modulus(key->modulus);
-    const Limbs m = FromBytes(EncodedDigest(receipt, key->bytes), key->modulus.size());
-    return HexText(ToBytes(modulus.Power(m, key->exponent), key->bytes));
+    ClearErrorsOnExit clear;
+    KeyPtr key = MakeKey(kFakePublicExponent, kFakeModulus, kFakePrivateExponent);
+    auto context = key ? Sha256RsaContext(key.get(), true) : nullptr;
+    if (!context) return {};
+    std::vector<uint8_t> signature(static_cast<size_t>(EVP_PKEY_get_size(key.get())));
+    size_t length = signature.size();
+    if (EVP_DigestSign(context.get(), signature.data(), &length, reinterpret_cast<const unsigned char*>(receipt.data()),
+                       receipt.size()) != 1) {
+        return {};
+    }
+    signature.resize(length);
+    return HexText(signature);
 }
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 // The store signs each purchase's receipt with its private key; the game
 // checks that signature with the store's public key before it trusts the
 // purchase. The scheme is RSA with SHA-256 and PKCS #1 v1.5 padding, the
-// one real stores use (with their own key encodings).
+// one real stores use (with their own key encodings), done by OpenSSL.
 //
 // Key text: "<exponent hex>:<modulus hex>", for example "10001:c0ffee...".
 // Signature text: the signature in hex, as long as the modulus.

@@ -159,8 +159,11 @@ std::string LinuxDeviceInfo::DeviceId() const {
     if (!machine || machine->empty()) {
         engine::Log::Warning("device: no machine id; the device id is empty");
         m_deviceId = std::string();
+    } else if (std::optional<detail::Sha256Digest> id = detail::HmacSha256(m_options.idKey, *machine)) {
+        m_deviceId = detail::ToHex(*id).substr(0, 16);
     } else {
-        m_deviceId = detail::ToHex(detail::HmacSha256(m_options.idKey, *machine)).substr(0, 16);
+        engine::Log::Warning("device: the machine id could not be hashed; the device id is empty");
+        m_deviceId = std::string();
     }
     return *m_deviceId;
 }

@@ -348,6 +348,84 @@ TEST_F(BillingClientTest, EveryPurchaseThatCannotBeTrustedOrStartedFailsOnceAndL
     }
 }
 
+// Test data made with the openssl tool: another store's RSA key in the
+// settings' "<exponent hex>:<modulus hex>" form, and an EC public key, once
+// as PEM and once as DER in hex.
+constexpr const char* kOtherRsaKey =
+    "10001:"
+    "97eb32a5cbcaf628a2d6e2649eebba808fd94713160acf71d197b21f6fc98a422559ce38daa4fc58d5d5f367e265a4901751d444699800fd"
+    "9bc2cea0192222f37474f137bcedcf23e1162271b36ea2e90122679d4a48465a12036b1bfbc73f536f9b58fa56ff6d4bb8eb42ac5e7c7ca3"
+    "a75e2eb1c3348c39086a50904b8ffc87";
+constexpr const char* kEcKeyPem =
+    "-----BEGIN PUBLIC KEY-----\n"
+    "MFkwEwYHKoZIzj0CAQYIKoZIzj0DAQcDQgAETEQPoeAK2N0KoyXuwe0sNghDlSFB\n"
+    "HK01eSTNMe/blTJf2exz41xLKf+DmfJR9AoMi29guZ7e0DH9VsiTPwLaGA==\n"
+    "-----END PUBLIC KEY-----\n";
+constexpr const char* kEcKeyDerHex =
+    "3059301306072a8648ce3d020106082a8648ce3d030107034200044c440fa1e00ad8dd0aa325eec1ed2c3608439521411cad357924cd31"
+    "efdb95325fd9ec73e35c4b29ff8399f251f40a0c8b6f60b99eded031fd56c8933f02da18";
+
+// The store's answer to a waiting purchase carries a receipt that is not the
+// store's own: refused with one error line, the buyer told Fail, nothing
+// recorded and nothing consumed. The untouched receipt shows the answer
+// would otherwise have gone through.
+TEST_F(BillingClientTest, AReceiptTheStoreKeyDoesNotVouchForIsRefusedWithOneLineAndNothingRecorded) {
+    struct Case {
+        const char* name;
+        std::function<void(platform::Purchase&)> change;
+        std::string key;
+        bool trusted = false;
+    };
+    const std::string storeKey(platform::FakeStorePublicKey());
+    const auto untouched = [](platform::Purchase&) {};
+    const Case cases[] = {
+        {"untouched", untouched, storeKey, true},
+        {"receipt changed after signing",
+         [](platform::Purchase& p) {
+             const size_t at = p.receipt.find("\"purchaseTime\":1000");
+             EXPECT_NE(at, std::string::npos) << p.receipt;
+             if (at != std::string::npos) p.receipt.replace(at, 19, "\"purchaseTime\":1001");
+         },
+         storeKey},
+        {"signature of another receipt", [](platform::Purchase& p) { p.signature = platform::FakeStoreSign("{}"); },
+         storeKey},
+        {"another store's key", untouched, kOtherRsaKey},
+        {"signature truncated by one byte", [](platform::Purchase& p) { p.signature.resize(p.signature.size() - 2); },
+         storeKey},
+        {"signature truncated to half", [](platform::Purchase& p) { p.signature.resize(p.signature.size() / 2); },
+         storeKey},
+        {"EC public key as PEM", untouched, kEcKeyPem},
+        {"EC public key as DER in the modulus's place", untouched, std::string("10001:") + kEcKeyDerHex},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        EXPECT_EQ(Connect(), true);
+        TheBuyer().deliver = false;
+        BillingManager::SetPublicKey(c.key);
+        Store().PurchaseScript().Then(PurchaseStep::Succeed().Pending());  // the store's own answer is held
+        Manager().PurchaseProduct(11, BillingManager::Result_Buy(&TheBuyer(), &Buyer::OnResult));
+        platform::Purchase answer;
+        answer.orderId = "GPA.0001";
+        answer.sku = "peanut_small";
+        answer.state = PurchaseState::Purchased;
+        answer.purchaseTimeMs = 1000;
+        answer.token = "fake-token-answer";
+        platform::SignFakePurchase(answer);
+        c.change(answer);
+        const size_t errorsBefore = ErrorCount();
+        Manager().onPurchasesUpdated({}, {answer});
+        Step(2);
+
+        const Result expected = c.trusted ? Result::Success : Result::Fail;
+        EXPECT_EQ(TheBuyer().results, (std::vector<std::pair<int32_t, Result>>{{c.trusted ? 11 : -1, expected}}));
+        EXPECT_EQ(ErrorCount() - errorsBefore, c.trusted ? 0u : 1u);
+        EXPECT_EQ(LogContains(engine::LogLevel::Error, "is not trusted"), !c.trusted);
+        EXPECT_EQ(OnDisk(kRecord), c.trusted ? "11;0" : "<absent>");
+        EXPECT_EQ(Calls("Consume"), c.trusted ? 1 : 0);
+    }
+}
+
 TEST_F(BillingClientTest, ARecordThatCannotBeSavedLeavesThePurchaseAtTheStoreAndNothingPending) {
     ASSERT_EQ(Connect(), true);
     // The store file cannot be replaced: a folder stands in its place.

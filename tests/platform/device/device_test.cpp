@@ -136,7 +136,7 @@ TEST_F(DeviceTest, TheDeviceIdIsAKeyedHashOfTheMachineIdNeverTheIdItself) {
     ASSERT_EQ(id.size(), 16u);
     EXPECT_EQ(id.find_first_not_of("0123456789abcdef"), std::string::npos);
     EXPECT_EQ(machine.find(id), std::string::npos);
-    EXPECT_EQ(id, platform::detail::ToHex(platform::detail::HmacSha256("device-id", machine)).substr(0, 16));
+    EXPECT_EQ(id, platform::detail::ToHex(platform::detail::HmacSha256("device-id", machine).value()).substr(0, 16));
     EXPECT_EQ(LinuxDeviceInfo(Options()).DeviceId(), id);  // stable
 
     LinuxDeviceOptions other = Options();
@@ -213,7 +213,9 @@ TEST_F(DeviceTest, ReachabilityIsAskedOnEveryCallAndUnknownCountsAsReachable) {
 TEST(Sha256Test, KnownVectors) {
     using platform::detail::HmacSha256;
     using platform::detail::Sha256;
-    using platform::detail::ToHex;
+    const auto ToHex = [](const std::optional<platform::detail::Sha256Digest>& digest) {
+        return digest ? platform::detail::ToHex(*digest) : std::string("none");
+    };
     EXPECT_EQ(ToHex(Sha256("")), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(ToHex(Sha256("abc")), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
     EXPECT_EQ(ToHex(Sha256("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq")),
@@ -224,6 +226,7 @@ TEST(Sha256Test, KnownVectors) {
               "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
     EXPECT_EQ(ToHex(HmacSha256(std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First")),
               "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+    EXPECT_EQ(ToHex(HmacSha256("", "")), "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad");
 }
 
 }  // namespace
