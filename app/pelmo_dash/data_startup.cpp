@@ -1,6 +1,7 @@
 #include "app/pelmo_dash/data_startup.hpp"
 
 #include "app/pelmo_dash/boot_fakes.hpp"
+#include "app/pelmo_dash/save_folder.hpp"
 #include "app/pelmo_dash/startup_services.hpp"
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
@@ -24,6 +26,7 @@
 #include "game/core/shared_data.hpp"
 #include "game/boot/boot_scenes.hpp"
 #include "game/boot/boot_setup.hpp"
+#include "game/boot/scene_names.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
 #include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/barber/inventory_registration.hpp"
@@ -162,13 +165,44 @@ void TraceOwnedThings() {
 }
 
 bool PrepareSaveDir(const std::filesystem::path& dir) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec || !std::filesystem::is_directory(dir, ec)) {
-        engine::Log::Error("save folder '" + dir.string() + "' cannot be made" + (ec ? ": " + ec.message() : ""));
-        return false;
+    std::string error;
+    if (MakePrivateDirs(dir, error)) return true;
+    engine::Log::Error(error);
+    return false;
+}
+
+// What a run did, for the summary a person reads at its end.
+struct RunSummary {
+    bool ran = false;  // frames were run
+    int64_t frames = 0;
+    std::vector<std::string> scenes;  // each one the run switched to, in order
+
+    void NoteFrame() {
+        ran = true;
+        frames = engine::World::Current().FrameCount();
+        std::string scene = engine::SceneManager::ActiveSceneName();
+        if (scenes.empty() || scenes.back() != scene) scenes.push_back(std::move(scene));
     }
-    return true;
+};
+
+// A few lines on stdout for a run without --trace; a trace stays the same
+// whichever save folder it ran on, so this is never part of one.
+void PrintSummary(const RunSummary& run, const std::filesystem::path& saveDir, int code) {
+    std::string scenes;
+    for (const std::string& scene : run.scenes) {
+        if (!scenes.empty()) scenes += ", ";
+        scenes += scene;
+        if (scene == game::scene_names::kMain) scenes += " (the lobby)";
+    }
+    std::error_code ec;
+    std::filesystem::path shown = std::filesystem::absolute(saveDir, ec);
+    if (ec) shown = saveDir;
+    std::printf("pelmo_dash: %lld frames headless; scenes: %s\n", static_cast<long long>(run.frames),
+                scenes.empty() ? "none" : scenes.c_str());
+    if (code != 0) std::printf("  ended with exit code %d; the error lines above say why\n", code);
+    std::printf("  saved state: %s\n", shown.lexically_normal().string().c_str());
+    std::printf("  more: --trace prints every event, --script FILE plays a session script (tools/README.md),\n"
+                "        --help lists the options\n");
 }
 
 bool ContentPresent(const std::filesystem::path& dir) {
@@ -178,7 +212,7 @@ bool ContentPresent(const std::filesystem::path& dir) {
     return false;
 }
 
-int Run(const DataStartupOptions& options) {
+int Run(const DataStartupOptions& options, RunSummary& summary) {
     if (!ContentPresent(options.contentDir) || !PrepareSaveDir(options.saveDir)) return 1;
 
     std::optional<engine::SessionScript> script;
@@ -313,10 +347,15 @@ int Run(const DataStartupOptions& options) {
 
     int code = 0;
     if (runner) {
-        runner->Run(options.framesGiven ? options.frames : -1);
+        // As runner->Run(cap), one frame at a time so the summary sees each scene.
+        const int64_t cap = options.framesGiven ? options.frames : -1;
+        for (int64_t ran = 0; (cap < 0 || ran < cap) && runner->StepFrame(); ++ran) summary.NoteFrame();
         if (runner->Errors() > 0) code = 1;
     } else {
-        for (int i = 0; i < options.frames && !world.QuitRequested(); ++i) world.Step();
+        for (int i = 0; i < options.frames && !world.QuitRequested(); ++i) {
+            world.Step();
+            summary.NoteFrame();
+        }
     }
 
     prefs.SaveAllForce();
@@ -345,11 +384,13 @@ int TableRowCount(std::string_view text) {
 
 int RunDataStartup(const DataStartupOptions& options) {
     if (options.trace) engine::log_config::SetTraceSink(&PrintShortTrace, nullptr);
-    int code = Run(options);
+    RunSummary summary;
+    int code = Run(options, summary);
     // A session's runner had the trace while it lived.
     if (options.trace) engine::log_config::SetTraceSink(&PrintShortTrace, nullptr);
     if (options.trace) engine::Log::Trace("exit " + std::to_string(code));
     engine::log_config::SetTraceSink(nullptr, nullptr);
+    if (!options.trace && summary.ran) PrintSummary(summary, options.saveDir, code);
     std::fflush(stdout);
     return code;
 }

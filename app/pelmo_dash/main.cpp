@@ -1,6 +1,8 @@
-// pelmo_dash: the game executable. Builds a world on the chosen back ends and
-// runs it. Without a display (or with --headless) it uses the null back ends
-// and a fixed frame time, so a run with the same seed prints the same trace.
+// pelmo_dash: the game executable. Boots the game on a save folder (the
+// platform's data folder unless --save-dir names one); --demo runs the engine
+// demo scenes instead. Without a display (or with --headless) it uses the
+// null back ends and a fixed frame time, so a run with the same seed prints
+// the same trace.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include "app/pelmo_dash/data_startup.hpp"
 #include "app/pelmo_dash/demo_scene.hpp"
 #include "app/pelmo_dash/options.hpp"
+#include "app/pelmo_dash/save_folder.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/quit_signal.hpp"
 #include "engine/core/world.hpp"
@@ -29,7 +32,7 @@ bool DisplayAvailable() {
     return (x && *x) || (wayland && *wayland);
 }
 
-// A scripted session on the demo scenes. The app is the one place that
+// A scripted session on the demo scenes (--demo --script). The app is the one place that
 // picks back ends: the runner installs the scripted input, the rest stay the
 // null ones. Exit code 1 when a script line failed while running.
 int RunScript(const app::Options& options) {
@@ -90,10 +93,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pelmo_dash: no windowed front end in this build; running headless\n");
     }
 
-    if (!options->saveDir.empty()) {
+    if (!options->demo) {
         engine::log_config::SetEcho(!options->trace);
         app::DataStartupOptions startup;
-        startup.saveDir = options->saveDir;
+        if (!options->saveDir.empty()) {
+            startup.saveDir = options->saveDir;
+        } else if (auto dataDir = app::DefaultSaveDir(error)) {
+            startup.saveDir = *dataDir;
+        } else {
+            std::fprintf(stderr, "pelmo_dash: %s\n", error.c_str());
+            return 2;
+        }
         const char* content = std::getenv("PELMO_CONTENT_DIR");
         startup.contentDir = (content && *content) ? content : PELMO_CONTENT_DIR;
         startup.script = options->script;

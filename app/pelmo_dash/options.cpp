@@ -1,6 +1,7 @@
 #include "app/pelmo_dash/options.hpp"
 
 #include <charconv>
+#include <iterator>
 
 namespace app {
 namespace {
@@ -12,23 +13,41 @@ bool ParseNumber(const std::string& text, T& out) {
     return ec == std::errc() && ptr == end;
 }
 
+std::string ServiceList(const ServiceUsage* first, const ServiceUsage* last) {
+    std::string list;
+    for (const ServiceUsage* at = first; at != last; ++at) {
+        if (!list.empty()) list += ", ";
+        list += at->name;
+        if (!at->args.empty()) list += " " + std::string(at->args);
+    }
+    return list;
+}
+
 }  // namespace
 
 const char* UsageText() {
-    return "usage: pelmo_dash [--headless] [--frames N] [--seed N] [--script FILE] [--save-dir DIR] [--trace] [--help]\n"
-           "  --headless   run without a window (the default when no display is available)\n"
-           "  --frames N   run N frames at a fixed frame time, then exit (default 300)\n"
-           "  --seed N     seed of the shared random generator (default 1)\n"
-           "  --script FILE  play a session script (see tools/README.md); the session ends with the\n"
-           "               script, or after N frames when --frames is given too; its seed wins over --seed\n"
-           "  --save-dir DIR  boot the game (preferences in DIR/preferences.json): the permission gate,\n"
-           "               the logos, the loading steps with every table of the content folder, then\n"
-           "               the lobby, for --frames N frames or, with --script, the script's session\n"
-           "               (services: country CODE, online 0|1, consent ok|refuse, restart);\n"
-           "               PELMO_CONTENT_DIR overrides the content folder found at build time\n"
-           "  --trace      print one line per notable event (frames, scene switches, log lines;\n"
-           "               with --script: the session trace, each line led by its frame number)\n"
-           "  --help       show this text\n";
+    static const std::string text =
+        "usage: pelmo_dash [--headless] [--frames N] [--seed N] [--script FILE] [--save-dir DIR | --demo]\n"
+        "                  [--trace] [--help]\n"
+        "Boots the game: the permission gate, the logos, the loading steps with every table of the\n"
+        "content folder, then the lobby. Without --trace a run ends with a short summary.\n"
+        "  --headless   run without a window (the default when no display is available)\n"
+        "  --frames N   run N frames at a fixed frame time, then exit (default 300)\n"
+        "  --seed N     seed of the shared random generator (default 1)\n"
+        "  --script FILE  play a session script (see tools/README.md); the session ends with the\n"
+        "               script, or after N frames when --frames is given too; its seed wins over\n"
+        "               --seed. Services: " +
+        ServiceList(std::begin(kGameServices), std::end(kGameServices)) + " (with --demo: " +
+        ServiceList(std::begin(kDemoServices), std::end(kDemoServices)) +
+        ")\n"
+        "  --save-dir DIR  keep the saved state in DIR (preferences in DIR/preferences.json);\n"
+        "               by default $XDG_DATA_HOME/pelmo_dash, else ~/.local/share/pelmo_dash\n"
+        "  --demo       run two small engine demo scenes instead of the game; nothing is saved\n"
+        "  --trace      print one line per notable event (scene switches, tables, log lines;\n"
+        "               with --script: the session trace, each line led by its frame number)\n"
+        "  --help       show this text\n"
+        "PELMO_CONTENT_DIR overrides the content folder found at build time.\n";
+    return text.c_str();
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -46,6 +65,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--trace") {
             o.trace = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -83,6 +104,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown argument '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.demo && !o.saveDir.empty()) {
+        error = "--demo keeps no saved state; leave out --save-dir";
+        return std::nullopt;
     }
     return o;
 }

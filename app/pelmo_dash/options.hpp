@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace app {
@@ -12,12 +13,23 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool trace = false;
+    bool demo = false;         // --demo: the engine demo scenes instead of the game
     int frames = 300;
     bool framesGiven = false;  // --frames was on the command line
     std::string script;        // --script FILE; empty without one
-    std::string saveDir;       // --save-dir DIR; empty without one
+    std::string saveDir;       // --save-dir DIR; empty: the platform's data folder
     uint64_t seed = 1;
 };
+
+// A session service a script can call, as the help shows it.
+struct ServiceUsage {
+    std::string_view name;
+    std::string_view args;
+};
+// What the game's session registers (RegisterBootServices) and what the
+// demo's does; the help lists these.
+inline constexpr ServiceUsage kGameServices[] = {{"country", "CODE"}, {"online", "0|1"}, {"restart", ""}};
+inline constexpr ServiceUsage kDemoServices[] = {{"mark", "WORDS"}};
 
 // Parses argv; on a bad argument returns nothing and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

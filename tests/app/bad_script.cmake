@@ -1,6 +1,6 @@
-# A script with a malformed line: exit code 2, the line number on stderr, no frames.
+# A script with a malformed line on the demo scenes: exit code 2, the line number on stderr, no frames.
 file(WRITE ${OUT}.script "at 5 tap 10 10\nat 6 hop\n")
-execute_process(COMMAND ${APP} --headless --script ${OUT}.script --trace
+execute_process(COMMAND ${APP} --demo --headless --script ${OUT}.script --trace
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "exit code ${rc}, expected 2")
@@ -13,7 +13,7 @@ if(NOT out STREQUAL "")
   message(FATAL_ERROR "a refused script still printed a trace: ${out}")
 endif()
 file(REMOVE ${OUT}.script ${OUT}.nowhere)
-execute_process(COMMAND ${APP} --headless --script ${OUT}.nowhere
+execute_process(COMMAND ${APP} --demo --headless --script ${OUT}.nowhere
   ERROR_VARIABLE err RESULT_VARIABLE rc)
 if(NOT rc EQUAL 2)
   message(FATAL_ERROR "a missing script gave exit code ${rc}, expected 2")

@@ -1,6 +1,6 @@
-# Runs APP --headless --script SCRIPT --trace twice and compares the traces.
+# Runs APP --demo --headless --script SCRIPT --trace twice and compares the traces.
 foreach(run 1 2)
-  execute_process(COMMAND ${APP} --headless --script ${SCRIPT} --trace
+  execute_process(COMMAND ${APP} --demo --headless --script ${SCRIPT} --trace
     OUTPUT_FILE ${OUT}.${run}.trace
     ERROR_VARIABLE err
     RESULT_VARIABLE rc)
