@@ -41,7 +41,6 @@ int RunScript(const app::Options& options) {
         std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.c_str());
         return 2;
     }
-    engine::log_config::SetEcho(!options.trace);
     int failures = 0;
     int64_t lastFrame = 0;
     {
@@ -63,6 +62,9 @@ int RunScript(const app::Options& options) {
             std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.c_str());
             return 2;
         }
+        // Only now: the lines saying why a script is refused reach stderr even
+        // with --trace; from here on the trace has every log line.
+        engine::log_config::SetEcho(!options.trace);
         app::BuildDemoScenes();
         runner.Run(options.framesGiven ? options.frames : -1);
         failures = runner.Errors();
