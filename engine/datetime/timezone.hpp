@@ -73,8 +73,9 @@ private:
     bool m_valid = true;
 };
 
-// The device's zone through the C library (localtime_r). Used by the real
-// clock only; tests inject their own zone.
+// The device's zone through the C library (localtime_r), so it follows TZ
+// (after tzset: localtime_r does not read TZ again). The real clock's zone;
+// a test may put it into a FakeClock to run under a real zone's rules.
 class SystemTimeZone final : public TimeZone {
 public:
     TimeSpan UtcOffset(int64_t utcTicks) const override;

@@ -90,10 +90,22 @@ std::optional<engine::DateTime> PlayerPrefsCodec<engine::DateTime>::FromText(std
     if (!binary) return std::nullopt;
     return engine::DateTime::TryFromBinary(*binary);
 }
-std::optional<engine::DateTime> PlayerPrefsCodec<engine::DateTime>::FromVariant(const engine::Variant& v) {
-    if (auto d = v.AsDate()) return d;
-    if (auto text = v.AsText()) return engine::ParseDateTime(*text);
-    return std::nullopt;
+std::optional<engine::DateTime> PlayerPrefsCodec<engine::DateTime>::FromVariant(const engine::Variant& v,
+                                                                                engine::DateTimeKind kind) {
+    std::optional<engine::DateTime> d = v.AsDate();
+    if (!d) {
+        if (auto text = v.AsText()) d = engine::ParseDateTime(*text);
+    }
+    if (!d || d->Kind() == kind) return d;
+    // A date without a zone is a wall-clock time: it keeps it. An unspecified
+    // value has no kind to give and keeps what the cloud says.
+    if (d->Kind() == engine::DateTimeKind::Unspecified) return engine::DateTime::SpecifyKind(*d, kind);
+    switch (kind) {
+        case engine::DateTimeKind::Local: return d->ToLocalTime();
+        case engine::DateTimeKind::Utc: return d->ToUniversalTime();
+        case engine::DateTimeKind::Unspecified: return d;
+    }
+    return d;
 }
 
 // ---- shared plumbing -------------------------------------------------------
@@ -124,8 +136,12 @@ void Mirror(const std::string& key, engine::Variant value) {
     }
 }
 
-void StoreText(const std::string& key, const std::string& text) {
-    engine::PreferenceStore::Current().SetString(key, text);
+bool StoreText(const std::string& key, const std::string& text) {
+    if (engine::PreferenceStore::Current().SetString(key, text)) return true;
+    engine::Log::Error("PlayerPrefs: \"" + key +
+                       "\" is not saved, the store refused its text; the store and the cloud copy keep their "
+                       "earlier value");
+    return false;
 }
 
 void LogUnreadable(std::string_view key, std::string_view typeName, std::string_view where) {
@@ -198,6 +214,22 @@ void PlayerPrefsManager::CheckFirst() {
     m_ppnFirstRun->SetValue(1);
     engine::Log::Error("First Run!!!");
     GameDataLoaderFlags::Current().is_launched_first_time_ = true;
+}
+
+void PlayerPrefsManager::ApplyCloudData(engine::VariantDictionary loaded) {
+    SharedData* shared = SharedData::Instance.Get();
+    if (!shared) {
+        engine::Log::Error("PlayerPrefs: no SharedData, the cloud data is not applied");
+        return;
+    }
+    shared->SetLocalDatas(std::move(loaded));
+    // By index: as in SaveAllForce, the list must stay walkable.
+    for (size_t i = 0; i < m_listPlayerPrefsContainer.size(); ++i) {
+        std::shared_ptr<PlayerPrefsContainer> value = m_listPlayerPrefsContainer[i];
+        if (value->Key() == kFirstRunKey) continue;
+        value->ReloadFromCloud(shared->GetLocalDataKey(value->Key()));
+    }
+    if (m_bAllow_UpdatePlayerPrefs) SaveAllForce();
 }
 
 bool PlayerPrefsManager::HasKey(std::string_view key) const { return engine::PreferenceStore::Current().HasKey(key); }

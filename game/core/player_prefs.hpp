@@ -8,6 +8,9 @@
 // change only marks the value dirty, and the next flush writes it.
 //
 // Every written value is also mirrored into SharedData's cloud dictionary.
+// Applying a cloud load (PlayerPrefsManager::ApplyCloudData) sets every live
+// value from the loaded dictionary, so no owner that outlives the soft
+// restart writes a pre-load value over the loaded one.
 // Texts are in one fixed form whatever the locale: integers in decimal,
 // floats as the shortest text that reads back to the same float, dates as
 // their 64-bit binary form in decimal.
@@ -41,8 +44,12 @@ public:
     // when the gate is open.
     void SaveToPlayerPrefs();
     // Writes the value (store and cloud mirror) when dirty, then clears the
-    // flag. Does not save the store.
+    // flag. Does not save the store. Text the store refuses (not UTF-8) is
+    // logged and goes into neither, so the two keep agreeing.
     virtual void SetPlayerPrefsValue() = 0;
+    // Takes the value of a cloud load: `entry` converted, or the default when
+    // there is none or it does not convert; marks the value dirty.
+    virtual void ReloadFromCloud(const engine::Variant* entry) = 0;
 
     bool IsDirty() const { return m_bDirty; }
     void SetDirty() { m_bDirty = true; }
@@ -96,7 +103,10 @@ struct PlayerPrefsCodec<engine::DateTime> {
     static constexpr const char* kTypeName = "date";
     static std::string ToText(engine::DateTime v);
     static std::optional<engine::DateTime> FromText(std::string_view text);
-    static std::optional<engine::DateTime> FromVariant(const engine::Variant& v);
+    // The cloud copy keeps the instant but not always the kind (a local date
+    // travels as universal text), so the date takes `kind`, the one its typed
+    // value holds: a local value stays local in memory and in the store.
+    static std::optional<engine::DateTime> FromVariant(const engine::Variant& v, engine::DateTimeKind kind);
     static engine::Variant ToVariant(engine::DateTime v) { return engine::Variant(v); }
 };
 
@@ -110,7 +120,8 @@ std::optional<std::string> StoredText(std::string_view key);
 // none. `cloudLoad` tells which source applies.
 const engine::Variant* CloudEntry(std::string_view key, bool& cloudLoad);
 void Mirror(const std::string& key, engine::Variant value);
-void StoreText(const std::string& key, const std::string& text);
+// False, with an error line, when the store refuses the text.
+bool StoreText(const std::string& key, const std::string& text);
 void LogUnreadable(std::string_view key, std::string_view typeName, std::string_view where);
 void Register(std::shared_ptr<PlayerPrefsContainer> value);
 // Non-empty, without white space at either end (our own texts never have it).
@@ -123,8 +134,9 @@ class TypedPlayerPrefs final : public PlayerPrefsContainer {
     struct Private {};
 
 public:
-    TypedPlayerPrefs(Private, std::string key, T defaultValue) : PlayerPrefsContainer(std::move(key)) {
-        Construct(std::move(defaultValue));
+    TypedPlayerPrefs(Private, std::string key, T defaultValue)
+        : PlayerPrefsContainer(std::move(key)), m_default(std::move(defaultValue)) {
+        Construct();
     }
 
     // Makes the value for `key`, writes it back and registers it.
@@ -144,25 +156,42 @@ public:
 
     void SetPlayerPrefsValue() override {
         if (!IsDirty()) return;
-        prefs_detail::Mirror(m_strKey, Codec::ToVariant(m_value));
-        prefs_detail::StoreText(m_strKey, Codec::ToText(m_value));
+        // Cleared also on a refusal: the same text would be refused again.
         ResetDirty();
+        // The store first: what it refuses must not reach the cloud copy.
+        if (!prefs_detail::StoreText(m_strKey, Codec::ToText(m_value))) return;
+        prefs_detail::Mirror(m_strKey, Codec::ToVariant(m_value));
+    }
+
+    void ReloadFromCloud(const engine::Variant* entry) override {
+        m_value = FromCloud(entry, m_value).value_or(m_default);
+        SetDirty();
     }
 
 private:
-    void Construct(T defaultValue) {
+    // `entry` converted for a value that now holds `like`; none (logged when
+    // there is an entry) when it does not convert.
+    std::optional<T> FromCloud(const engine::Variant* entry, const T& like) const {
+        if (!entry) return std::nullopt;
+        std::optional<T> v;
+        if constexpr (std::is_same_v<T, engine::DateTime>) {
+            v = Codec::FromVariant(*entry, like.Kind());
+        } else {
+            v = Codec::FromVariant(*entry);
+        }
+        if (!v) prefs_detail::LogUnreadable(m_strKey, Codec::kTypeName, "cloud dictionary");
+        return v;
+    }
+
+    void Construct() {
         bool cloudLoad = false;
         const engine::Variant* cloud = prefs_detail::CloudEntry(m_strKey, cloudLoad);
         prefs_detail::Origin origin = prefs_detail::Origin::Default;
-        m_value = std::move(defaultValue);
+        m_value = m_default;
         if (cloudLoad) {
-            if (cloud) {
-                if (auto v = Codec::FromVariant(*cloud)) {
-                    m_value = std::move(*v);
-                    origin = prefs_detail::Origin::Cloud;
-                } else {
-                    prefs_detail::LogUnreadable(m_strKey, Codec::kTypeName, "cloud dictionary");
-                }
+            if (auto v = FromCloud(cloud, m_default)) {
+                m_value = std::move(*v);
+                origin = prefs_detail::Origin::Cloud;
             }
         } else if (auto text = prefs_detail::StoredText(m_strKey)) {
             if (auto v = Codec::FromText(*text)) {
@@ -183,6 +212,8 @@ private:
         SaveToPlayerPrefs();
     }
 
+    // What a missing or unreadable entry gives, also on a later cloud load.
+    T m_default;
     T m_value{};
 };
 
@@ -208,6 +239,14 @@ public:
     // On a first launch (stored "FirstRun" 0 or absent) wipes the store and
     // marks the launch as the first one.
     void CheckFirst();
+
+    // A successful cloud load: `loaded` becomes SharedData's cloud
+    // dictionary and every registered value takes its entry (or its default),
+    // then all are written when the gate is open, or at the next flush.
+    // "FirstRun" is left to the next first-run check, which reads it from the
+    // dictionary; writing a loaded 0 into the store now would make a start
+    // after a kill wipe the store.
+    void ApplyCloudData(engine::VariantDictionary loaded);
 
     // Direct store access: no typed value, no gate, no cloud mirror.
     bool HasKey(std::string_view key) const;

@@ -5,6 +5,7 @@
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/text/encoding.hpp"
+#include "game/core/player_prefs.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/profile/achievement_manager.hpp"
 #include "game/profile/game_services_hook.hpp"
@@ -293,7 +294,9 @@ void GameCenterManager::OnSavedGameLoaded(platform::SavedGame game, platform::Sa
         Finish(false);
         return;
     }
-    shared->SetLocalDatas(std::move(loaded));
+    // Every live value takes the loaded one too, so owners kept through the
+    // soft restart do not write their old values back over it.
+    PlayerPrefsManager::Instance().ApplyCloudData(std::move(loaded));
     Finish(true);
 }
 

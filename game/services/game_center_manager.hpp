@@ -85,8 +85,9 @@ public:
     void ShowLeaderboardUI();
 
     // Cloud save (true) or load (false); the callback gets the result. A
-    // successful load replaces SharedData's whole cloud dictionary; a failed
-    // one leaves it as it was.
+    // successful load replaces SharedData's whole cloud dictionary and sets
+    // every live preference value from it; a failed one leaves both as they
+    // were.
     void SaveAndLoadData(bool save, engine::Callback<bool> callback);
 
     // The push-messaging token, when the platform reports it.

@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "engine/datetime/clock.hpp"
+#include "engine/datetime/timezone.hpp"
+#include "engine/json/variant_dictionary.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "game/boot/loading.hpp"
 #include "game/data/player_prefs_key.hpp"
@@ -14,6 +16,7 @@
 #include "game/profile/mission_manager.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/profile/weekly_event_manager.hpp"
 #include "game/services/ad_mediation_manager.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/analytics_timer.hpp"
@@ -24,6 +27,7 @@
 #include "platform/game_services/fake_game_services.hpp"
 #include "platform/game_services/fake_saved_games.hpp"
 #include "tests/game/boot/boot_fixture.hpp"
+#include "tests/support/time_zone_env.hpp"
 
 namespace boot_test {
 namespace {
@@ -168,6 +172,77 @@ TEST_F(BootRepeatTest, ACloudValueThatDoesNotConvertGivesTheDefaultAfterTheResta
         lines += line.level != engine::LogLevel::Info && line.text.find("\"Coin\"") != std::string::npos ? 1 : 0;
     }
     EXPECT_EQ(lines, 1u);
+}
+
+// Owners the soft restart keeps (the play-time timer on the kept object, the
+// weekly event) must go on from the loaded values, not write their own back.
+// In Seoul, nine hours ahead, so a week start read as universal would show.
+TEST_F(BootRepeatTest, ValuesKeptThroughTheRestartGoOnFromACloudLoadInSeoul) {
+    using Key = game::PlayerPrefsKey;
+    testing_support::TimeZoneEnv seoul("Asia/Seoul");
+    m_clock->SetZone(std::make_shared<engine::SystemTimeZone>());
+    ASSERT_EQ(engine::Clock::Zone().UtcOffset(m_clock->UtcNow().Ticks()), engine::TimeSpan::FromHours(9));
+    UsedStore();
+    engine::PreferenceStore::Current().SetString(std::string(Key::TOTAL_PLAY_TIME), "3");
+    auto* timer = Kept()->AddComponent<game::AnalyticsTimer>();
+    const int64_t start = world().FrameCount();
+    auto seconds = [&] { return static_cast<double>(world().FrameCount() - start) * kFrameTime; };
+    auto runUntilSeconds = [&](double until) {
+        while (seconds() < until) Step();
+    };
+
+    Boot();
+    // The lobby's weekly panel: this week's event, three items in.
+    game::WeeklyEventManager& weekly = game::WeeklyEventManager::Instance();
+    for (int i = 0; i < 3; ++i) weekly.ObtainItem();
+    const engine::DateTime weekStart = weekly.StartTime();
+    const engine::TimeSpan remain = weekly.RemainTime();
+    ASSERT_EQ(weekStart.Kind(), engine::DateTimeKind::Local);
+    ASSERT_EQ(weekStart.Hour(), 4);
+
+    // The same player's save from another device: this week too, seven items
+    // and one raise, 500 minutes of play.
+    engine::VariantDictionary snapshot = game::SharedData::Instance->localDatas();
+    snapshot.Set(Key::TOTAL_PLAY_TIME, int32_t{500});
+    snapshot.Set(Key::WEEKLY_EVENT_OBTAIN_ITEM_COUNT, int32_t{7});
+    snapshot.Set(Key::WEEKLY_EVENT_RAISE_COUNT, int32_t{1});
+    const auto json = engine::WriteVariantDictionary(snapshot);
+    ASSERT_TRUE(json);
+    const auto blob = game::RC4Crypt::EncryptRC4(kCloudKey, *json);
+    ASSERT_TRUE(blob);
+    std::ofstream(m_saved->FileFor(game::GameCenterManager::m_saveFileName), std::ios::binary) << *blob;
+    std::vector<bool> loaded;
+    game::SharedData::Instance->isCloudLoad = true;
+    game::GameCenterManager::Instance->SaveAndLoadData(
+        false, engine::Callback<bool>::Free([&loaded](bool ok) { loaded.push_back(ok); }));
+    RunUntil([&] { return !loaded.empty(); }, 60);
+    ASSERT_EQ(loaded, std::vector<bool>{true});
+    ASSERT_LT(seconds(), 60.0);  // the timer's second minute is still to come
+
+    SoftRestart();
+    runUntilSeconds(130.0);  // two minutes counted, at 60 and 120 s
+    EXPECT_EQ(timer->TotalPlayTime(), 502);
+    EXPECT_EQ(weekly.ObtainItemCount(), 7);
+    EXPECT_EQ(weekly.RaiseCount(), 1);
+    EXPECT_EQ(weekly.CurrentWeekNumber_WithExpireCheck(), 0);
+    EXPECT_EQ(weekly.StartTime().Ticks(), weekStart.Ticks());
+    EXPECT_EQ(weekly.StartTime().Kind(), engine::DateTimeKind::Local);
+    EXPECT_EQ(weekly.RemainTime(), remain);
+
+    struct Stored {
+        std::string_view key;
+        std::string text;
+    };
+    const Stored stored[] = {
+        {Key::TOTAL_PLAY_TIME, "502"},
+        {Key::WEEKLY_EVENT_OBTAIN_ITEM_COUNT, "7"},
+        {Key::WEEKLY_EVENT_RAISE_COUNT, "1"},
+        {Key::WEEKLY_EVENT_CURRENT_WEEK_NUMBER, "0"},
+        {Key::WEEKLY_EVENT_START_TIME, std::to_string(weekStart.ToBinary())},  // still local
+    };
+    for (const Stored& s : stored) {
+        EXPECT_EQ(engine::PreferenceStore::Current().GetString(s.key, "<absent>"), s.text) << s.key;
+    }
 }
 
 TEST_F(BootRepeatTest, ASignInAnsweredAfterTheLoadingSceneIsGoneRunsNothingOfIt) {

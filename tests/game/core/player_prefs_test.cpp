@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/datetime/clock.hpp"
+#include "engine/datetime/timezone.hpp"
+#include "engine/json/variant_dictionary.hpp"
 #include "game/core/stubs/game_data_loader_flags.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 
@@ -303,6 +305,160 @@ TEST_F(PlayerPrefsTest, CloudDateGivenAsGeneralTextIsRead) {
     EXPECT_EQ(PlayerPrefsDateTime::Create("LastPackageTime", engine::DateTime(1999, 1, 1))->Value(),
               engine::DateTime(2024, 3, 5, 4, 0, 0));
     EXPECT_EQ(ErrorCount(), 0u);
+}
+
+// Nine hours ahead of UTC: a date read as universal instead of local is off
+// by nine hours.
+std::shared_ptr<engine::FakeClock> NineHoursAhead() {
+    return std::make_shared<engine::FakeClock>(engine::DateTime(2024, 6, 2, 21, 0, 0, engine::DateTimeKind::Utc),
+                                               std::make_shared<engine::FixedTimeZone>(engine::TimeSpan::FromHours(9)));
+}
+
+TEST_F(PlayerPrefsTest, CloudDateKeepsItsInstantAndTakesTheKindOfItsValue) {
+    engine::SetClock(NineHoursAhead());
+    const engine::DateTime local(2024, 6, 3, 4, 0, 0, engine::DateTimeKind::Local);
+    const engine::DateTime utc = local.ToUniversalTime();
+    const engine::DateTime someLocal(2000, 1, 1, 0, 0, 0, engine::DateTimeKind::Local);
+    const engine::DateTime someUtc(2000, 1, 1, 0, 0, 0, engine::DateTimeKind::Utc);
+    struct Case {
+        const char* name;
+        engine::DateTime fallback;  // gives the value its kind
+        engine::Variant cloud;
+        engine::DateTime expected;
+    };
+    const Case cases[] = {
+        // What a cloud save of a local date gives back.
+        {"LocalFromUniversalText", someLocal, engine::Variant(local.ToSortableString()), local},
+        {"UniversalFromUniversalText", someUtc, engine::Variant(utc.ToSortableString()), utc},
+        {"LocalFromLocalDate", someLocal, engine::Variant(local), local},
+        {"UniversalFromLocalDate", someUtc, engine::Variant(local), utc},
+        {"LocalFromTextWithoutZone", someLocal, engine::Variant("2024-06-03T04:00:00"), local},
+    };
+    Shared().isCloudLoad = true;
+    for (const Case& c : cases) {
+        Shared().SetLocalData("LastPackageTime", c.cloud);
+        const engine::DateTime got = PlayerPrefsDateTime::Create("LastPackageTime", c.fallback)->Value();
+        EXPECT_EQ(got.Ticks(), c.expected.Ticks()) << c.name;
+        EXPECT_EQ(got.Kind(), c.expected.Kind()) << c.name;
+        EXPECT_EQ(OnDisk("LastPackageTime"), std::to_string(c.expected.ToBinary())) << c.name;
+    }
+    EXPECT_EQ(ErrorCount(), 0u);
+}
+
+TEST_F(PlayerPrefsTest, ApplyingCloudDataSetsEveryLiveValueAndWritesIt) {
+    engine::SetClock(NineHoursAhead());
+    const engine::DateTime before(2024, 5, 27, 4, 0, 0, engine::DateTimeKind::Local);
+    const engine::DateTime loadedStart(2024, 6, 3, 4, 0, 0, engine::DateTimeKind::Local);
+    const int64_t big = std::numeric_limits<int64_t>::max() - 1;
+    auto level = PlayerPrefsInteger::Create("Level", 1);
+    level->SetValue(4);
+    auto droppedOwnersLevel = PlayerPrefsInteger::Create("Level", 1);
+    auto coin = PlayerPrefsLong::Create("Coin", 0);
+    coin->SetValue(10);
+    auto exp = PlayerPrefsFloat::Create("Exp", 0.0f);
+    exp->SetValue(1.5f);
+    auto user = PlayerPrefsString::Create("UserID", "");
+    user->SetValue("before");
+    auto start = PlayerPrefsDateTime::Create("WeeklyEventStartTime", before);
+    auto character = PlayerPrefsInteger::Create("CharacterID", 2);
+    character->SetValue(5);
+    auto key = PlayerPrefsLong::Create("Key", 3);
+    key->SetValue(9);
+
+    // As the cloud reader gives it: numbers, texts, dates as universal text.
+    engine::VariantDictionary loaded;
+    loaded.Set("Level", int32_t{7});
+    loaded.Set("Coin", big);
+    loaded.Set("Exp", 2.5);
+    loaded.Set("UserID", "after");
+    loaded.Set("WeeklyEventStartTime", loadedStart.ToSortableString());
+    loaded.Set("Key", "junk");
+    loaded.Set("OnlyInTheCloud", "kept");
+    Prefs().ApplyCloudData(loaded);
+
+    EXPECT_EQ(level->Value(), 7);
+    EXPECT_EQ(droppedOwnersLevel->Value(), 7);
+    EXPECT_EQ(coin->Value(), big);
+    EXPECT_EQ(exp->Value(), 2.5f);
+    EXPECT_EQ(user->Value(), "after");
+    EXPECT_EQ(start->Value().Ticks(), loadedStart.Ticks());
+    EXPECT_EQ(start->Value().Kind(), engine::DateTimeKind::Local);
+    EXPECT_EQ(character->Value(), 2);  // not in the load: its default
+    EXPECT_EQ(key->Value(), 3);        // does not convert: its default
+    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"Key\""));
+
+    struct Written {
+        const char* key;
+        std::string text;
+    };
+    const Written written[] = {
+        {"Level", "7"},        {"Coin", std::to_string(big)},
+        {"Exp", "2.5"},        {"UserID", "after"},
+        {"CharacterID", "2"},  {"Key", "3"},
+        {"WeeklyEventStartTime", std::to_string(loadedStart.ToBinary())},
+    };
+    for (const Written& w : written) EXPECT_EQ(OnDisk(w.key), w.text) << w.key;
+    EXPECT_EQ(Shared().GetLocalDataKey("CharacterID")->AsInt32(), 2);
+    EXPECT_EQ(Shared().GetLocalDataKey("Key")->AsInt64(), 3);
+    EXPECT_EQ(Shared().GetLocalDataKey("OnlyInTheCloud")->AsText(), "kept");
+}
+
+TEST_F(PlayerPrefsTest, CloudDataAppliedBehindTheClosedGateIsWrittenByTheNextFlush) {
+    auto level = PlayerPrefsInteger::Create("Level", 1);
+    level->SetValue(4);
+    Prefs().Inhibit_UpdatePlayerPrefs();
+    engine::VariantDictionary loaded;
+    loaded.Set("Level", int32_t{7});
+    Prefs().ApplyCloudData(loaded);
+    EXPECT_EQ(level->Value(), 7);
+    EXPECT_EQ(OnDisk("Level"), "4");
+    Prefs().Allow_UpdatePlayerPrefs(true);
+    EXPECT_EQ(OnDisk("Level"), "7");
+}
+
+TEST_F(PlayerPrefsTest, CloudDataCarryingFirstRunZeroDoesNotLetTheNextStartWipeTheStore) {
+    Prefs().CheckFirst();  // a first launch: the store holds "FirstRun" 1
+    auto level = PlayerPrefsInteger::Create("Level", 1);
+    engine::VariantDictionary loaded;
+    loaded.Set("FirstRun", int32_t{0});
+    loaded.Set("Level", int32_t{3});
+    Prefs().ApplyCloudData(loaded);
+    EXPECT_EQ(OnDisk("FirstRun"), "1");
+
+    // Killed before the restart: the next start keeps what was loaded.
+    Restart();
+    Prefs().CheckFirst();
+    EXPECT_FALSE(game::GameDataLoaderFlags::Current().is_launched_first_time_);
+    EXPECT_EQ(PlayerPrefsInteger::Create("Level", 1)->Value(), 3);
+}
+
+TEST_F(PlayerPrefsTest, TextTheStoreRefusesReachesNeitherTheStoreNorTheCloudCopy) {
+    const std::string cut = "caf\xc3";  // ends inside a character: not UTF-8
+    struct Case {
+        const char* name;
+        const char* key;
+        bool setLater;  // made with good text, then set to the cut one
+        bool gateClosed;
+    };
+    const Case cases[] = {
+        {"SetWithTheGateOpen", "UserID", true, false},
+        {"SetBehindTheGate", "NickName", true, true},
+        {"MadeWithIt", "Profile", false, false},
+    };
+    for (const Case& c : cases) {
+        auto text = PlayerPrefsString::Create(c.key, c.setLater ? "good" : cut);
+        if (c.setLater) {
+            if (c.gateClosed) Prefs().Inhibit_UpdatePlayerPrefs();
+            text->SetValue(cut);
+            Prefs().Allow_UpdatePlayerPrefs(true);
+        }
+        const std::string expected = c.setLater ? "good" : "<absent>";
+        const engine::Variant* mirrored = Shared().GetLocalDataKey(c.key);
+        EXPECT_EQ(OnDisk(c.key), expected) << c.name;
+        EXPECT_EQ(mirrored ? mirrored->AsText().value_or("<not text>") : "<absent>", expected) << c.name;
+        EXPECT_FALSE(text->IsDirty()) << c.name;
+        EXPECT_TRUE(LogContains(engine::LogLevel::Error, std::string("\"") + c.key + "\" is not saved")) << c.name;
+    }
 }
 
 TEST_F(PlayerPrefsTest, LaterValueOfTheSameKeyWinsTheFlush) {

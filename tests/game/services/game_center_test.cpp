@@ -14,6 +14,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
 #include "engine/datetime/clock.hpp"
+#include "engine/datetime/timezone.hpp"
 #include "engine/json/variant_dictionary.hpp"
 #include "engine/text/encoding.hpp"
 #include "game/core/player_prefs.hpp"
@@ -31,6 +32,7 @@
 #include "tests/game/core/prefs_fixture.hpp"
 #include "tests/game/data/predefined_item_table.hpp"
 #include "tests/support/temp_dir.hpp"
+#include "tests/support/time_zone_env.hpp"
 
 namespace {
 
@@ -468,6 +470,46 @@ TEST_F(GameCenterTest, SaveThenLoadInALaterProcessGivesBackTheDictionary) {
     EXPECT_EQ(back.Find("UserID")->AsText(), kUserId);
     EXPECT_EQ(back.Find("LastPackageTime")->AsDate()->ToUniversalTime().Ticks(), when.Ticks());
     EXPECT_EQ(m_saved->OpenCount(), 0u);
+}
+
+// A device in Seoul: a local date must not come back universal, which
+// would move the weekly event by nine hours.
+TEST_F(GameCenterTest, DatesKeepTheirInstantAndKindThroughASaveALoadAndARestartInSeoul) {
+    testing_support::TimeZoneEnv seoul("Asia/Seoul");
+    m_clock->SetZone(std::make_shared<engine::SystemTimeZone>());
+    ASSERT_EQ(engine::Clock::Zone().UtcOffset(m_clock->UtcNow().Ticks()), engine::TimeSpan::FromHours(9));
+    struct DatePref {
+        const char* key;
+        engine::DateTime value;
+    };
+    const DatePref dates[] = {
+        {"WeeklyEventStartTime", engine::DateTime(2026, 12, 28, 4, 0, 0, engine::DateTimeKind::Local)},
+        {"CurrentDailyMissionExpireDateTime", engine::DateTime(2026, 12, 29, 4, 0, 0, engine::DateTimeKind::Utc)},
+    };
+    // Made as their owners make them: the default carries the kind.
+    auto make = [](const DatePref& d) { return game::PlayerPrefsDateTime::Create(d.key, d.value.AddDays(14)); };
+    auto expectSame = [&](engine::DateTime got, const DatePref& d, const char* when) {
+        EXPECT_EQ(got.Ticks(), d.value.Ticks()) << d.key << " " << when;
+        EXPECT_EQ(got.Kind(), d.value.Kind()) << d.key << " " << when;
+        EXPECT_EQ(OnDisk(d.key), std::to_string(d.value.ToBinary())) << d.key << " " << when;
+    };
+    for (const DatePref& d : dates) make(d)->SetValue(d.value);
+    SignedIn();
+    ASSERT_EQ(Cloud(true), std::vector<bool>{true});
+
+    // Another process: the weekly start is live (and a week off) before the
+    // load; the other date is made after it, as the soft restart does.
+    RestartProcess();
+    auto kept = make(dates[0]);
+    kept->SetValue(dates[0].value.AddDays(-7));
+    SignedIn();
+    Shared().isCloudLoad = true;
+    ASSERT_EQ(Cloud(false), std::vector<bool>{true});
+    expectSame(kept->Value(), dates[0], "kept through the load");
+    for (const DatePref& d : dates) expectSame(make(d)->Value(), d, "made after the load");
+
+    RestartProcess();
+    for (const DatePref& d : dates) expectSame(make(d)->Value(), d, "read back by the next process");
 }
 
 TEST_F(GameCenterTest, SaveAndLoadLogSizesButNeverAStoredValueOrTheKey) {
