@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/resource/resource_path.hpp"
+#include "engine/text/encoding.hpp"
 #include "engine/text/enum_names.hpp"
 #include "engine/text/number.hpp"
 #include "engine/text/strings.hpp"
@@ -191,7 +193,7 @@ public:
     Report(const ContentBreachSink& sink, std::string fatalTable) : m_sink(sink), m_fatalTable(std::move(fatalTable)) {}
 
     void Add(std::string_view table, std::string where, std::string rule) {
-        ContentBreach breach{std::string(table), std::move(where), std::move(rule), table == m_fatalTable};
+        ContentBreach breach{std::string(table), std::move(where), OneLine(rule), table == m_fatalTable};
         ++m_count;
         if (m_sink) m_sink(breach);
     }
@@ -204,6 +206,23 @@ public:
     int Count() const { return m_count; }
 
 private:
+    // Rules quote cells and names; a control character among them would
+    // break the one line a breach is printed on.
+    static std::string OneLine(std::string_view rule) {
+        std::string out;
+        for (char c : rule) {
+            const auto u = static_cast<unsigned char>(c);
+            if (u < 0x20 || u == 0x7f) {
+                char code[5];
+                std::snprintf(code, sizeof code, "\\x%02X", u);
+                out += code;
+            } else {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+
     const ContentBreachSink& m_sink;
     std::string m_fatalTable;
     int m_count = 0;
@@ -245,6 +264,23 @@ bool IsNumberField(std::string_view name) {
     return false;
 }
 
+// What is wrong with a cell as text, or the empty text. Cells are shown and
+// compared as UTF-8, and a control character shows as nothing or breaks
+// the line it is drawn on; that includes the tab, which no table uses (the
+// phrase tables write a line break as the two characters \n).
+std::string TextProblem(std::string_view cell) {
+    if (!engine::IsValidUtf8(cell)) return "is not valid UTF-8";
+    for (size_t pos = 0; pos < cell.size();) {
+        const char32_t c = engine::DecodeUtf8(cell, pos);
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            return std::string("holds the control character ") + code;
+        }
+    }
+    return "";
+}
+
 // The format rules of every table, then the rows through the real reader.
 template <class R>
 Table<R> Parse(const TableTexts& texts, const std::string& path, Need need, Report& report) {
@@ -267,6 +303,11 @@ Table<R> Parse(const TableTexts& texts, const std::string& path, Need need, Repo
     if (lines.front().find('"') != std::string_view::npos) {
         report.Header(path, "double quote in a column name");
         return table;
+    }
+    for (std::string_view cell : headerCells) {
+        if (std::string problem = TextProblem(cell); !problem.empty()) {
+            report.Header(path, "column name " + Quote(cell) + " " + problem);
+        }
     }
     std::vector<std::string> names;
     bool dropped = false;
@@ -314,6 +355,11 @@ Table<R> Parse(const TableTexts& texts, const std::string& path, Need need, Repo
                        std::to_string(cells.size()) + " cells for " + std::to_string(headerCells.size()) +
                            " header cells (a comma inside a cell)");
         }
+        for (size_t k = 0; k < names.size() && k < cells.size(); ++k) {
+            if (std::string problem = TextProblem(cells[k]); !problem.empty()) {
+                report.Row(path, row, "column " + names[k] + " " + problem);
+            }
+        }
         std::set<std::string_view> seen;
         for (size_t k = 0; k < names.size() && k < cells.size(); ++k) {
             if (!seen.insert(names[k]).second || !IsNumberField<R>(names[k])) continue;
@@ -353,6 +399,25 @@ void CheckUnique(Report& report, const Table<R>& table, std::string_view what, K
                        std::string(what) + " " + *key + " repeats row " + std::to_string(it->second));
         }
     }
+}
+
+// Numeric ids: one breach per row whose id is below `lowest`, and one per
+// row whose id an earlier row already has (an id out of range is not also
+// counted as a repeat).
+template <class R, class IdOf>
+void CheckIds(Report& report, const Table<R>& table, std::string_view column, int64_t lowest, IdOf idOf) {
+    for (size_t i = 0; i < table.Size(); ++i) {
+        const int64_t id = idOf(table.rows[i]);
+        if (id < lowest) {
+            report.Row(table.path, table.RowOf(i),
+                       std::string(column) + " " + std::to_string(id) + " is below " + std::to_string(lowest));
+        }
+    }
+    CheckUnique(report, table, column, [&](const R& row) -> std::optional<std::string> {
+        const int64_t id = idOf(row);
+        if (id < lowest) return std::nullopt;
+        return std::to_string(id);
+    });
 }
 
 void CheckResourceName(Report& report, std::string_view path, int row, std::string_view column,
@@ -496,6 +561,7 @@ struct Index {
     std::map<int32_t, const ItemDataCSV*> items;
     std::map<int32_t, const MaterialDataFromCSV*> materials;  // first row of an id
     std::map<ThemaType, const ThemaDataCSV*> themesByType;    // first row of a type
+    std::set<int32_t> themeIds;
     std::set<std::pair<int32_t, int32_t>> costumes;
     std::map<int32_t, const ProductDataCSVRow*> products;
     std::map<int32_t, std::vector<std::pair<int32_t, const InteriorDataCSV*>>> designs;  // product -> (design, row)
@@ -710,6 +776,21 @@ void CheckLevels(Report& report, const Tables& t, const Index& x) {
         expected = level + 1;
     }
     if (!gaps.empty()) report.Table(table.path, "levels run 1..N without gaps; no row for " + engine::Join(", ", gaps));
+}
+
+void CheckBosses(Report& report, const Tables& t, const Index& x) {
+    const auto& table = t.boss;
+    if (!table.usable) return;
+    CheckIds(report, table, "BossID", 0, [](const BossDataCSV& row) { return row.BossID; });
+    for (size_t i = 0; i < table.rows.size(); ++i) {
+        const BossDataCSV& row = table.rows[i];
+        const int r = table.RowOf(i);
+        CheckResourceName(report, table.path, r, "TemplateGameModelFile", row.TemplateGameModelFile, true);
+        // The theme's boss is looked up by this id.
+        if (t.thema.usable && !x.themeIds.count(row.ThemaID)) {
+            report.Row(table.path, r, "ThemaID " + std::to_string(row.ThemaID) + " has no row in " + P().thema);
+        }
+    }
 }
 
 void CheckThemes(Report& report, const Tables& t, const Index& x) {
@@ -1073,8 +1154,8 @@ void CheckCustomers(Report& report, const Tables& t, const Index& x) {
 void CheckMaterials(Report& report, const Tables& t, const Index& x, const std::set<ThemaType>& dropThemes) {
     const auto& table = t.material;
     if (!table.usable) return;
-    CheckUnique(report, table, "ID",
-                [](const MaterialDataFromCSV& row) { return std::optional(std::to_string(row.ID)); });
+    // -1 stands for "no material" in the customers' wishes, so no material has it.
+    CheckIds(report, table, "ID", 0, [](const MaterialDataFromCSV& row) { return row.ID; });
     bool lobbyDraw = false;
     bool beachColour = false;
     for (size_t i = 0; i < table.rows.size(); ++i) {
@@ -2119,6 +2200,7 @@ Index BuildIndex(const Tables& t) {
     for (size_t i = 0; i < t.material.Size(); ++i) x.materials.emplace(t.material.rows[i].ID, &t.material.rows[i]);
     for (size_t i = 0; i < t.thema.Size(); ++i) {
         const ThemaDataCSV& row = t.thema.rows[i];
+        x.themeIds.insert(row.ThemaID);
         if (std::optional<ThemaType> type = EnumOf(kThemaTypeNames, Text(row.ThemaType))) {
             x.themesByType.emplace(*type, &row);
         }
@@ -2208,10 +2290,7 @@ int CheckContent(const TableTexts& texts, const ContentBreachSink& sink) {
     t.earlyUi = Parse<DisplayStringCSV>(texts, p.earlyUi, Need::MayBeEmpty, report);
 
     const Index x = BuildIndex(t);
-    for (size_t i = 0; i < t.boss.Size(); ++i) {
-        CheckResourceName(report, t.boss.path, t.boss.RowOf(i), "TemplateGameModelFile",
-                          t.boss.rows[i].TemplateGameModelFile, true);
-    }
+    CheckBosses(report, t, x);
     CheckLevels(report, t, x);
     CheckThemes(report, t, x);
     CheckConfig(report, t, x);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -324,6 +326,10 @@ struct Mutation {
     bool fatal = false;
 };
 
+// gtest names a failing case by this.
+void PrintTo(const Mutation& m, std::ostream* os) { *os << m.name; }
+
+const std::string kBosses = "GameData/537517058";
 const std::string kItemTable = "GameData/2002607933";
 const std::string kCostumes = "GameData/1786411910";
 const std::string kMaterials = "GameData/1876815689";
@@ -365,6 +371,29 @@ const std::vector<Mutation> kMutations = {
      "RewardID MAT99 names no material"},
     {"reward of an unknown item", "GameData/1554335889", "COIN;MAT5", "GOLD;MAT5", "\n1,",
      "RewardID \"GOLD\" is no item name or number"},
+
+    // Bosses: ids from 0, each once, each naming a theme.
+    {"boss id below zero", kBosses, "\n2,boss_beach,2", "\n-2,boss_beach,2", "\n-2,", "BossID -2 is below 0"},
+    {"boss id twice", kBosses, "\n2,boss_beach,2", "\n1,boss_beach,2", "boss_beach", "BossID 1 repeats row 1"},
+    {"boss of no theme", kBosses, "boss_beach,2", "boss_beach,9", "boss_beach",
+     "ThemaID 9 has no row in GameData/985623863"},
+
+    // Text cells of every table: UTF-8 without control characters.
+    {"text not UTF-8", "StringData/0", "\n3,x,", "\n3,\xff,", "\n3,", "column Korean is not valid UTF-8"},
+    {"text cut inside a character", "StringData/0", "\n3,x,x,", "\n3,x,\xec\x95,", "\n3,",
+     "column English is not valid UTF-8"},
+    {"text with a surrogate", "StringData/0", "\n3,x,x,x,", "\n3,x,x,\xed\xa0\x80,", "\n3,",
+     "column Japanese is not valid UTF-8"},
+    {"text with a NUL byte", "StringData/0", "\n4,x,", std::string("\n4,a\0b,", 7), "\n4,",
+     "column Korean holds the control character U+0000"},
+    {"text with a tab", "StringData/0", "\n5,x,x,", "\n5,x,\tx,", "\n5,",
+     "column English holds the control character U+0009"},
+    {"text with a C1 control", "StringData/0", "\n6,x,", "\n6,\xc2\x85,", "\n6,",
+     "column Korean holds the control character U+0085"},
+    {"name with a delete", kMaterials, "shape basic", "shape\x7f" "basic", "shape",
+     "column NAME holds the control character U+007F"},
+    {"control character in a column name", "StringData/110851459", "ID,Name,Code,end", "ID,Name,Code,No\x01te,end",
+     "header", "column name \"No\\x01te\" holds the control character U+0001"},
 
     // Themes.
     {"theme type no member", "GameData/985623863", "", "3,Moon,moon_a,1", "Moon",
@@ -423,6 +452,10 @@ const std::vector<Mutation> kMutations = {
      "no material with DROP_RATE above 0 for theme BakeryTown"},
     {"no colour for the Beach draw", kMaterials, "COIN,20,10,1,deco_5", "COIN,20,0,1,deco_5", "table",
      "no CREAMCOLOR material with DROP_RATE above 0 of a level-1 theme"},
+    {"material id below zero", kMaterials, "", "-1,extra,hair_x,CENTER,ALL,NONE,COIN,30,0,1,deco_x,-1,None", "",
+     "ID -1 is below 0"},
+    {"material id twice", kMaterials, "", "6,extra,hair_x,CENTER,ALL,NONE,COIN,30,0,1,deco_x,6,None", "",
+     "ID 6 repeats row 6"},
     {"colour of no theme", kMaterials, "deco_8,8,BakeryTown", "deco_8,8,None", "\n8,",
      "a CREAMCOLOR material needs a theme in DROP_THEMA_ID"},
 
@@ -553,37 +586,62 @@ const std::vector<Mutation> kMutations = {
      "MinBossRocketPattern must be 1 or more", true},
 };
 
-TEST_F(ContentRulesTest, EachBrokenRuleIsExactlyOneBreachLine) {
-    for (const Mutation& m : kMutations) {
-        SCOPED_TRACE(m.name);
-        TableTexts texts = ValidTables();
-        ASSERT_TRUE(texts.count(m.table));
-        std::string& text = texts[m.table];
-        if (m.from.empty() && m.to.empty()) {
-            texts.erase(m.table);
-        } else if (m.from.empty()) {
-            text += m.to + "\n";
-        } else {
-            const size_t at = text.find(m.from);
-            ASSERT_NE(at, std::string::npos) << m.from;
-            text.replace(at, m.from.size(), m.to);
-        }
-        std::string where = m.where;
-        if (where != "table" && where != "header") {
-            const std::string& changed = texts.count(m.table) ? texts.at(m.table) : std::string();
-            // An empty `where` is the appended row, the last one.
-            const int row = where.empty() ? static_cast<int>(std::count(changed.begin(), changed.end(), '\n')) - 1
-                                          : RowOf(changed, where);
-            ASSERT_GT(row, 0) << where;
-            where = "row " + std::to_string(row);
-        }
-        const std::vector<ContentBreach> breaches = Check(texts);
-        ASSERT_EQ(breaches.size(), 1u) << Lines(breaches);
-        EXPECT_EQ(breaches[0].table, m.table);
-        EXPECT_EQ(breaches[0].where, where);
-        EXPECT_NE(breaches[0].rule.find(m.rule), std::string::npos) << breaches[0].Line();
-        EXPECT_EQ(breaches[0].fatal, m.fatal);
-        EXPECT_EQ(breaches[0].Line(), m.table + " " + where + ": " + breaches[0].rule);
+class ContentRuleMutationTest : public testing_support::WorldTest, public testing::WithParamInterface<Mutation> {};
+
+TEST_P(ContentRuleMutationTest, IsExactlyOneBreachLine) {
+    const Mutation& m = GetParam();
+    TableTexts texts = ValidTables();
+    ASSERT_TRUE(texts.count(m.table));
+    std::string& text = texts[m.table];
+    if (m.from.empty() && m.to.empty()) {
+        texts.erase(m.table);
+    } else if (m.from.empty()) {
+        text += m.to + "\n";
+    } else {
+        const size_t at = text.find(m.from);
+        ASSERT_NE(at, std::string::npos) << m.from;
+        text.replace(at, m.from.size(), m.to);
+    }
+    std::string where = m.where;
+    if (where != "table" && where != "header") {
+        const std::string& changed = texts.count(m.table) ? texts.at(m.table) : std::string();
+        // An empty `where` is the appended row, the last one.
+        const int row = where.empty() ? static_cast<int>(std::count(changed.begin(), changed.end(), '\n')) - 1
+                                      : RowOf(changed, where);
+        ASSERT_GT(row, 0) << where;
+        where = "row " + std::to_string(row);
+    }
+    const std::vector<ContentBreach> breaches = Check(texts);
+    ASSERT_EQ(breaches.size(), 1u) << Lines(breaches);
+    EXPECT_EQ(breaches[0].table, m.table);
+    EXPECT_EQ(breaches[0].where, where);
+    EXPECT_NE(breaches[0].rule.find(m.rule), std::string::npos) << breaches[0].Line();
+    EXPECT_EQ(breaches[0].fatal, m.fatal);
+    EXPECT_EQ(breaches[0].Line(), m.table + " " + where + ": " + breaches[0].rule);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachBrokenRule, ContentRuleMutationTest, testing::ValuesIn(kMutations),
+                         [](const testing::TestParamInfo<Mutation>& info) {
+                             std::string name;
+                             for (const char* c = info.param.name; *c; ++c) {
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             }
+                             return name;
+                         });
+
+// Rules quote what they found, and the check prints one line per breach:
+// a control character in a cell never reaches a breach line as it is.
+TEST_F(ContentRulesTest, ABreachLineHoldsNoControlCharacter) {
+    TableTexts texts = ValidTables();
+    texts[kUi] += Texts("CO\x01IN");
+    texts[kUi] += Texts("CO\x01IN");
+    const std::vector<ContentBreach> breaches = Check(texts);
+    ASSERT_EQ(breaches.size(), 3u) << Lines(breaches);
+    EXPECT_NE(breaches[2].rule.find("ID CO\\x01IN repeats row"), std::string::npos) << breaches[2].Line();
+    for (const ContentBreach& b : breaches) {
+        const std::string line = b.Line();
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            << line;
     }
 }
 
