@@ -796,8 +796,7 @@ void CheckBosses(Report& report, const Tables& t, const Index& x) {
 void CheckThemes(Report& report, const Tables& t, const Index& x) {
     const auto& table = t.thema;
     if (!table.usable) return;
-    CheckUnique(report, table, "ThemaID",
-                [](const ThemaDataCSV& row) { return std::optional(std::to_string(row.ThemaID)); });
+    CheckIds(report, table, "ThemaID", 0, [](const ThemaDataCSV& row) { return row.ThemaID; });
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const ThemaDataCSV& row = table.rows[i];
         const int r = table.RowOf(i);
@@ -1035,8 +1034,7 @@ constexpr size_t kTabItemViews = 20;
 void CheckCustomers(Report& report, const Tables& t, const Index& x) {
     const auto& table = t.customer;
     if (!table.usable) return;
-    CheckUnique(report, table, "ID",
-                [](const CustomerDataFromCSV& row) { return std::optional(std::to_string(row.ID)); });
+    CheckIds(report, table, "ID", 0, [](const CustomerDataFromCSV& row) { return row.ID; });
     std::set<std::string_view> firstLevelTypes;
     std::map<int32_t, size_t> rowOfId;
     for (size_t i = 0; i < table.rows.size(); ++i) {
@@ -1366,8 +1364,7 @@ void CheckAchievements(Report& report, const Tables& t, const Index& x) {
 void CheckProducts(Report& report, const Tables& t, const Index& x) {
     const auto& table = t.product;
     if (!table.usable) return;
-    CheckUnique(report, table, "ID",
-                [](const ProductDataCSVRow& row) { return std::optional(std::to_string(row.ID)); });
+    CheckIds(report, table, "ID", 0, [](const ProductDataCSVRow& row) { return row.ID; });
     CheckUnique(report, table, "SKU", [](const ProductDataCSVRow& row) {
         return Text(row.SKU).empty() ? std::nullopt : std::optional<std::string>(Text(row.SKU));
     });
@@ -1548,7 +1545,7 @@ void CheckDurations(Report& report, const Tables& t, const Index& x) {
 void CheckEvents(Report& report, const Tables& t, const Index& x) {
     const auto& table = t.event;
     if (!table.usable) return;
-    CheckUnique(report, table, "ID", [](const EventDataFromCSV& row) { return std::optional(std::to_string(row.ID)); });
+    CheckIds(report, table, "ID", 0, [](const EventDataFromCSV& row) { return row.ID; });
     for (size_t i = 0; i < table.rows.size(); ++i) {
         const EventDataFromCSV& row = table.rows[i];
         const int r = table.RowOf(i);
@@ -1949,8 +1946,7 @@ void CheckTexts(Report& report, const Tables& t, const Index& x) {
         if (!absent.empty()) report.Table(t.itemName.path, "no name row for item " + engine::Join(", ", absent));
     }
     if (t.country.usable) {
-        CheckUnique(report, t.country, "ID",
-                    [](const CountryData& row) { return std::optional(std::to_string(row.ID)); });
+        CheckIds(report, t.country, "ID", 0, [](const CountryData& row) { return row.ID; });
         for (size_t i = 0; i < t.country.rows.size(); ++i) {
             const std::string_view code = Text(t.country.rows[i].Code);
             const bool upper =

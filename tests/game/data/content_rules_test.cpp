@@ -396,6 +396,7 @@ const std::vector<Mutation> kMutations = {
      "header", "column name \"No\\x01te\" holds the control character U+0001"},
 
     // Themes.
+    {"theme id below zero", "GameData/985623863", "", "-3,Turnel,tunnel_a,1", "", "ThemaID -3 is below 0"},
     {"theme type no member", "GameData/985623863", "", "3,Moon,moon_a,1", "Moon",
      "ThemaType \"Moon\" is no member name"},
     {"empty background piece", "GameData/985623863", "town_a;town_b", "town_a;;town_b", "town_a",
@@ -471,6 +472,7 @@ const std::vector<Mutation> kMutations = {
      "PRICE \"free\" is not a decimal integer"},
 
     // Customers.
+    {"customer id below zero", kCustomers, "\n2,DOUGHNUT", "\n-2,DOUGHNUT", "\n-2,", "ID -2 is below 0"},
     {"tutorial guest wishing what it cannot get", kCustomers, "\n10000,CUPCAKE,guest_cupcake,1,5,47,-1",
      "\n10000,CUPCAKE,guest_cupcake,1,5,47,48", "\n10000,", "the tutorial guest 10000 wishes material 48"},
     {"type without a first-level guest", kCustomers, "guest_child,1,5,-1,-1,-1,1.0,3,1,30,1",
@@ -508,6 +510,7 @@ const std::vector<Mutation> kMutations = {
      "no single product of T_RIDE_TIME_BOOSTER"},
 
     // Durations, events, roulette, score bonus.
+    {"event id below zero", "GameData/130682105", "Christmas,2,", "Christmas,-2,", "Christmas", "ID -2 is below 0"},
     {"duration missing", "GameData/1425593076", "II_SHOES,6,20\n", "", "table", "no row for II_SHOES at level 6"},
     {"event design that does not exist", "GameData/130682105", "INTERIOR,0_3", "INTERIOR,0_4", "WhiteDay",
      "RewardCount 0_4 names no design"},
@@ -550,6 +553,7 @@ const std::vector<Mutation> kMutations = {
      "no name row for item DT_BONE4"},
     {"country code in lower case", "StringData/110851459", "FR,x", "fr,x", "France",
      "Code \"fr\" is not two upper-case letters"},
+    {"country id below zero", "StringData/110851459", "\n2,France", "\n-2,France", "France", "ID -2 is below 0"},
 
     // Patterns and pattern items.
     {"rocket pattern without a rocket", kPatterns, ",,Rocket,,", ",,Coin,,", "Name,Boss_Rocket",

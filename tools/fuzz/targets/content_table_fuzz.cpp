@@ -1,4 +1,5 @@
-// One table text of the content, the others as shipped. The input's first
+// One table text of the content, the others as shipped (their texts cut to
+// "x", so that a run reads little besides the input). The input's first
 // line names the table ("GameData/537517058"; anything else picks one by
 // its bytes), the rest is its text. The table's loader in the load list
 // takes it and clears it without crashing, and the content rules check it
@@ -27,6 +28,28 @@ namespace {
 
 using fuzz::Check;
 
+// A text table with every text "x", its keys kept: the checks of the
+// other tables stay as they are and each input reads far less text.
+std::string Slim(const std::string& text) {
+    const size_t end = text.find('\n');
+    if (end == std::string::npos || text.substr(0, end).find(",Korean,English,") == std::string::npos) return text;
+    const std::string header = text.substr(0, end);
+    const size_t languages = static_cast<size_t>(std::count(header.begin(), header.end(), ','));
+    std::string out = header + "\n";
+    for (size_t at = end + 1; at < text.size();) {
+        size_t next = text.find('\n', at);
+        if (next == std::string::npos) next = text.size();
+        const std::string line = text.substr(at, next - at);
+        if (line.find(',') != std::string::npos) {
+            out += line.substr(0, line.find(','));
+            for (size_t i = 0; i < languages; ++i) out += ",x";
+            out += "\n";
+        }
+        at = next + 1;
+    }
+    return out;
+}
+
 struct Session {
     std::unique_ptr<engine::World> world;
     game::TableTexts shipped;
@@ -42,6 +65,10 @@ struct Session {
             if (auto asset = engine::Resources::LoadText(path)) shipped.emplace(path, asset->text);
         }
         if (shipped.size() != game::ContentTablePaths().size()) std::abort();
+        for (auto& [path, text] : shipped) text = Slim(text);
+        // The slimmed tables must still meet every rule, or each input would
+        // only repeat their breaches.
+        if (game::CheckContent(shipped, nullptr) != 0) std::abort();
         game::LoadData* list = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();
         list->InitDataLoaderInfoList();
         for (const auto& info : list->DataLoaderInfoList()) {
