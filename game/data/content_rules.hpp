@@ -1,8 +1,9 @@
 #pragma once
 // The rules every shipped table must meet, checked from the table texts
-// alone: the CSV format, unique ids, ids that must run without gaps, the
-// rows the game asks for by number, and every reference from one table
-// into another. The load-time validation and the content check tool run
+// alone: the CSV format, cells of UTF-8 text without control characters,
+// unique ids of 0 or more, ids that must run without gaps, the rows the
+// game asks for by number, and every reference from one table into
+// another. The load-time validation and the content check tool run
 // these same rules; the table managers add their own as they land.
 #include <functional>
 #include <map>
