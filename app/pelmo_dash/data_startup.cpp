@@ -16,6 +16,7 @@
 #include "engine/core/log.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
+#include "engine/event/event.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/resource/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -164,6 +165,25 @@ void TraceOwnedThings() {
                        std::to_string(profile.CurrentCharacterID()));
 }
 
+// Every later change of a predefined item's count, as
+// "item <name> +<added> held <count>" (or -<taken>), so the trace shows
+// each credit and payment once, whoever made it.
+void WatchOwnedThings(engine::Subscriptions& watch) {
+    watch.Clear();
+    game::InventoryEventManager& events = game::Inventory::Instance().EventManager();
+    for (const game::Inventory::PredefinedItem& item : game::Inventory::PredefinedItems()) {
+        const std::string name = engine::EnumName(item.id);
+        for (const auto& [type, sign] : {std::pair{game::InventoryEventType::ADD, "+"},
+                                         std::pair{game::InventoryEventType::CONSUME, "-"}}) {
+            watch += events.AddListener(
+                type, item.id, game::ON_ITEM_EVENT_DELEGATE([name, sign](game::Item& held, int64_t delta) {
+                    engine::Log::Trace("item " + name + " " + sign + std::to_string(delta) + " held " +
+                                       std::to_string(held.Count()));
+                }));
+        }
+    }
+}
+
 bool PrepareSaveDir(const std::filesystem::path& dir) {
     std::string error;
     if (MakePrivateDirs(dir, error)) return true;
@@ -308,8 +328,11 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
     boot.afterFirstRunCheck = [] {
         if (game::GameDataLoaderFlags::Current().is_launched_first_time_) engine::Log::Trace("first launch");
     };
-    boot.afterInventoryInit = [keptRef = engine::Ref<engine::GameObject>(kept)] {
+    // Made again with each inventory (a soft restart drops the old one).
+    auto itemWatch = std::make_shared<engine::Subscriptions>();
+    boot.afterInventoryInit = [keptRef = engine::Ref<engine::GameObject>(kept), itemWatch] {
         TraceOwnedThings();
+        WatchOwnedThings(*itemWatch);
         // The ads SDK starts once the consent step is behind us (answered, or
         // skipped offline), so it gets the stored answer; once per process.
         if (engine::GameObject* object = keptRef.Get(); object && !game::AdMediationManager::instance_) {

@@ -17,6 +17,9 @@
 #include "game/core/sound_manager.hpp"
 #include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/data/load_data.hpp"
+#include "game/services/ad_interstitial.hpp"
+#include "game/services/ad_reward_video.hpp"
+#include "game/services/perform_main_thread.hpp"
 #include "game/services/settings/settings_popup_factory.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/loading_indicator.hpp"
@@ -114,6 +117,13 @@ GameObject* BuildGameLoader(LoadData* loader, GameObject* hiddenParent) {
         hiddenParent ? hiddenParent : ResourceManager::MakeHiddenObjectContainer(*object);
     engine::Ref<LoadingIndicator> overlay = BuildLoadingIndicator(&object->transform());
     kept->obj_loading_indicator_ = engine::Ref<engine::Behaviour>(overlay.Get());
+    // The ad objects live with the loader, so they are there before any
+    // screen asks for an ad, in the lobby and in the run alike, and the
+    // interstitial's count of opportunities runs on from scene to scene.
+    GameObject* ads = GameObject::Create("Ads", &object->transform());
+    ads->AddComponent<PerformMainThread>();
+    ads->AddComponent<AdInterstitial>();
+    ads->AddComponent<AdRewardVideo>();
     return object;
 }
 

@@ -16,9 +16,10 @@ class LoadData;
 // first).
 void RegisterBootScenes();
 
-// The kept loader object "GameLoader" with its overlay, as a scene holds it,
-// and beside it, unless one is live, the sound object that lives for the
-// whole process. `loader` and `hiddenParent` serve a direct start;
+// The kept loader object "GameLoader" with its overlay and the ad objects
+// (the main-thread queue, the interstitial and the rewarded video), as a
+// scene holds it, and beside it, unless one is live, the sound object that
+// lives for the whole process. `loader` and `hiddenParent` serve a direct start;
 // `loader` may be null, and without `hiddenParent` the preloaded models are
 // kept under the loader object. Null when a loader object already exists
 // (the new one is destroyed at once).
