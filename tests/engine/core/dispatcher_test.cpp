@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/world.hpp"
+#include "tests/support/progress_wait.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -37,16 +38,12 @@ TEST_F(DispatcherTest, TasksFromFourThreadsRunOnTheMainThreadInOrderPerThread) {
         });
     }
     // Frames run while the threads post.
-    int frames = 0;
     auto allSeen = [&] {
         for (auto& s : seen)
             if (s.size() != kTasks) return false;
         return true;
     };
-    while (!allSeen() && frames < 100000) {
-        world().Step();
-        ++frames;
-    }
+    EXPECT_TRUE(testing_support::StepUntil(world(), allSeen));
     for (auto& th : threads) th.join();
     world().Step();
     EXPECT_EQ(offMainThread, 0);

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/core/game_object.hpp"
 #include "engine/datetime/datetime.hpp"
@@ -13,6 +11,7 @@
 #include "game/services/network_time_manager.hpp"
 #include "platform/http/curl_http_client.hpp"
 #include "tests/support/loopback_server.hpp"
+#include "tests/support/progress_wait.hpp"
 #include "tests/support/world_fixture.hpp"
 
 // The server library is not built for ThreadSanitizer; only its own
@@ -49,11 +48,7 @@ TEST_F(NetworkTimeLoopbackTest, ARefusedEndpointIsPassedAndTheNextOnesDateRead) 
     manager->ntpURLs = {"http://127.0.0.1:" + std::to_string(refused.Port()) + "/time",
                         "http://127.0.0.1:" + std::to_string(m_port) + "/time"};
     engine::RoutineHandle routine = engine::StartRoutine(*manager, manager->RequestUTC());
-    for (int i = 0; i < 20000 && routine.IsRunning(); ++i) {
-        Step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_FALSE(routine.IsRunning());
+    ASSERT_TRUE(testing_support::StepUntil(world(), [&] { return !routine.IsRunning(); }));
     EXPECT_EQ(manager->ConnectTime(), engine::DateTime(2026, 12, 28, 4, 0, 0, engine::DateTimeKind::Utc));
     EXPECT_EQ(manager->ConnectTime().Kind(), engine::DateTimeKind::Utc);
 }

@@ -7,6 +7,7 @@
 
 #include "platform/ads/fake_ads.hpp"
 #include "tests/platform/ads/recording_listener.hpp"
+#include "tests/support/progress_wait.hpp"
 #include "tests/support/world_fixture.hpp"
 
 using ads_test::RecordingListener;
@@ -38,12 +39,10 @@ protected:
         WorldTest::TearDown();
     }
     // Steps frames, letting the workers run, until `count` events came; the
-    // events after the first `from`.
-    Events WaitFor(size_t from, size_t count, int limit = 100000) {
-        for (int i = 0; i < limit && m_listener->Count() < from + count; ++i) {
-            Step();
-            std::this_thread::yield();
-        }
+    // events after the first `from`. The delays count in frames, and the
+    // next video's load goes through the main thread, so frames must run.
+    Events WaitFor(size_t from, size_t count) {
+        EXPECT_TRUE(testing_support::StepUntil(world(), [&] { return m_listener->Count() >= from + count; }));
         m_ads->Responder().JoinWorkers();
         Events all = m_listener->Events();
         return Events(all.begin() + static_cast<std::ptrdiff_t>(std::min(from, all.size())), all.end());

@@ -8,6 +8,7 @@
 #include "engine/core/world.hpp"
 #include "platform/dispatch/fake_script.hpp"
 #include "platform/dispatch/main_thread.hpp"
+#include "tests/support/progress_wait.hpp"
 #include "tests/support/world_fixture.hpp"
 
 using platform::FakeResponder;
@@ -19,13 +20,8 @@ class DispatchThreadTest : public testing_support::WorldTest {
 protected:
     // Steps frames (letting other threads run) until `done` holds.
     template <class F>
-    bool StepUntil(F done, int limit = 200000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Step();
-            std::this_thread::yield();
-        }
-        return done();
+    bool StepUntil(F done) {
+        return testing_support::StepUntil(world(), done);
     }
 };
 

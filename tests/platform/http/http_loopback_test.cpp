@@ -19,6 +19,7 @@
 #include "platform/http/curl_http_client.hpp"
 #include "platform/http/fake_http_client.hpp"
 #include "tests/support/loopback_server.hpp"
+#include "tests/support/progress_wait.hpp"
 #include "tests/support/world_fixture.hpp"
 
 // The test server's library is not built for ThreadSanitizer, so the
@@ -104,7 +105,8 @@ protected:
         m_server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(m_lock);
             ++m_slowStarted;
-            m_wake.wait_for(lock, std::chrono::seconds(20), [this] { return m_releaseSlow; });
+            // Held past any wait of the test; the tear-down releases it.
+            m_wake.wait_for(lock, 2 * testing_support::kProgressLimit, [this] { return m_releaseSlow; });
             ++m_slowServed;
             res.set_content("finally", "text/plain");
         });
@@ -124,15 +126,10 @@ protected:
 
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(m_port) + path; }
 
-    // Steps frames, giving the worker wall-clock time, until `done` holds.
+    // Steps frames, letting the worker and the server run, until `done` holds.
     template <class F>
-    bool StepUntil(F done, int limit = 20000) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+    bool StepUntil(F done) {
+        return testing_support::StepUntil(world(), done);
     }
     bool Wait(const HttpRequestPtr& r) {
         return StepUntil([&] { return r->IsDone(); });
