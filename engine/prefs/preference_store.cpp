@@ -12,6 +12,7 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 #include "engine/json/json.hpp"
@@ -25,33 +26,6 @@ namespace engine {
 namespace {
 
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-enum class ReadOutcome { Read, Missing, Failed };
-
-ReadOutcome ReadWholeFile(const std::filesystem::path& file, std::string& out, int& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        // ENOTDIR: a parent is not a folder, so no file can be there.
-        return error == ENOENT || error == ENOTDIR ? ReadOutcome::Missing : ReadOutcome::Failed;
-    }
-    out.clear();
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            out.append(buffer, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            error = errno;
-            ::close(fd);
-            return ReadOutcome::Failed;
-        }
-    }
-    ::close(fd);
-    return ReadOutcome::Read;
-}
 
 bool PathTaken(const std::filesystem::path& p) {
     struct stat info;
@@ -83,24 +57,19 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
     m_dirty = false;
     m_saveRefused = false;
 
-    std::string text;
-    int error = 0;
-    switch (ReadWholeFile(file, text, error)) {
-        case ReadOutcome::Missing:
-            return true;
-        case ReadOutcome::Failed:
-            SetAside("cannot be read (" + ErrnoText(error) + ")");
-            return false;
-        case ReadOutcome::Read:
-            break;
+    FileRead read = ReadFileBounded(file, kMaxFileBytes);
+    if (read.status == FileReadStatus::Missing) return true;
+    if (!read.Ok()) {
+        SetAside(read.Problem());
+        return false;
     }
 
     JsonValue document;
     const std::string what = "preferences " + file.string();
     JsonLimits limits;
-    limits.maxBytes = std::numeric_limits<size_t>::max();  // the player's own file
+    limits.maxBytes = kMaxFileBytes;
     limits.maxDepth = 1;
-    if (!ParseJson(text, document, what, limits)) {
+    if (!ParseJson(read.bytes, document, what, limits)) {
         SetAside("is not a preference file");
         return false;
     }
@@ -230,6 +199,12 @@ bool PreferenceStore::Save() {
     // Keys and texts were checked on the way in, so this cannot fail on UTF-8.
     const std::optional<std::string> text = WriteJson(document, "preferences " + m_path.string());
     if (!text) return false;
+    if (text->size() > kMaxFileBytes) {
+        // It could not be read back; the file there now still can.
+        Log::Error("preferences " + m_path.string() + ": not saved, " + std::to_string(text->size()) +
+                   " bytes is over the limit of " + std::to_string(kMaxFileBytes));
+        return false;
+    }
 
     const std::filesystem::path directory = m_path.parent_path();
     if (!directory.empty()) {

@@ -10,6 +10,7 @@
 // A missing file is an empty store. A file that cannot be read is logged,
 // kept aside as "<file>.bad" and the store starts empty.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -26,6 +27,9 @@ class PreferenceStore {
 public:
     // The points of a save, for tests that stop a process at one of them.
     using SaveStep = DurableWriteStep;
+    // Larger files are not read (set aside like a corrupt one) and not
+    // written (the save fails), so what is saved can always be read back.
+    static constexpr size_t kMaxFileBytes = 8u << 20;
 
     PreferenceStore() = default;
     // The world's store saves what is left when the world ends; any other

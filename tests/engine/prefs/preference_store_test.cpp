@@ -329,13 +329,73 @@ TEST_F(PreferenceStoreTest, AFileThatCannotBeKeptAsideIsNeverOverwritten) {
 }
 
 TEST_F(PreferenceStoreTest, AnUnreadablePathIsKeptAsideToo) {
-    fs::create_directory(m_file);  // reading a directory fails
+    fs::create_directory(m_file);  // a folder is not read
     PreferenceStore store;
     EXPECT_FALSE(store.Open(m_file));
-    EXPECT_TRUE(LogContains(LogLevel::Error, "cannot be read"));
+    EXPECT_TRUE(LogContains(LogLevel::Error, "is a folder, not a file"));
     EXPECT_TRUE(fs::is_directory(Sibling(m_file, ".bad")));
     store.SetInt("x", 1);
     EXPECT_TRUE(store.Save());
+}
+
+// Each would block the open, or read without end, if it were read as a file.
+TEST_F(PreferenceStoreTest, WhatIsNotAPlainFileOfBoundedSizeIsKeptAsideWithOneLine) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0); }, "is a FIFO, not a file"},
+        {"a link to /dev/zero", [&] { fs::create_symlink("/dev/zero", m_file); }, "is a device, not a file"},
+        {"a file over the size limit",
+         [&] {
+             std::string big(PreferenceStore::kMaxFileBytes, ' ');
+             big.front() = '{';
+             WriteFile(m_file, big + "}");
+         },
+         "is over the limit of"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world().Capture()->Clear();
+        fs::remove(Sibling(m_file, ".bad"));
+        c.make();
+
+        PreferenceStore store;
+        EXPECT_FALSE(store.Open(m_file));
+        EXPECT_EQ(store.Size(), 0u);
+        std::vector<std::string> errors;
+        for (const engine::LogLine& line : LogLines()) {
+            if (line.level >= LogLevel::Warning) errors.push_back(line.text);
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find(c.log), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("kept as " + Sibling(m_file, ".bad").string()), std::string::npos) << errors[0];
+        EXPECT_FALSE(fs::exists(fs::symlink_status(m_file)));
+
+        // Saved anew in its place, as a plain file.
+        store.SetInt("fresh", 1);
+        ASSERT_TRUE(store.Save());
+        PreferenceStore reopened;
+        ASSERT_TRUE(reopened.Open(m_file));
+        EXPECT_EQ(reopened.GetInt("fresh"), 1);
+        fs::remove(m_file);
+    }
+}
+
+TEST_F(PreferenceStoreTest, AStoreTooLargeToReadBackIsNotSaved) {
+    PreferenceStore store;
+    ASSERT_TRUE(store.Open(m_file));
+    store.SetString("small", "kept");
+    ASSERT_TRUE(store.Save());
+    store.SetString("huge", std::string(PreferenceStore::kMaxFileBytes, 'x'));
+    EXPECT_FALSE(store.Save());
+    EXPECT_TRUE(LogContains(LogLevel::Error, "over the limit"));
+    EXPECT_TRUE(store.Dirty());
+    PreferenceStore reopened;
+    ASSERT_TRUE(reopened.Open(m_file));
+    EXPECT_EQ(reopened.GetString("small"), "kept");
 }
 
 TEST_F(PreferenceStoreTest, AFailedSaveKeepsTheChangesAndSaysSo) {
