@@ -4,17 +4,17 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 #include "engine/core/log.hpp"
+#include "engine/json/json.hpp"
 #include "engine/resource/resource_path.hpp"
 
 namespace engine {
 namespace {
 
-using Json = nlohmann::json;
+using Json = JsonValue;
 
 constexpr int kMaxPixels = 1 << 16;
 
@@ -176,8 +176,10 @@ const char* ModelShapeName(ModelShape shape) {
 Manifest ParseManifest(std::string_view text, std::string_view origin) {
     const std::string where(origin);
     Manifest out;
+    Json doc;
+    // Its own line names the fault; the catalogue simply stays empty.
+    if (!ParseJson(text, doc, "resource manifest " + where)) return out;
     try {
-        const Json doc = Json::parse(text.begin(), text.end());
         if (!doc.is_object()) {
             Log::Error("resource manifest " + where + " is not a JSON object; no resources available");
             return out;

@@ -1,11 +1,10 @@
 #include "engine/resource/resources.hpp"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
 
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
@@ -33,11 +32,16 @@ bool Accept(std::string_view path) {
     return true;
 }
 
-bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& out) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// Content is outside input too: a folder, FIFO or device in place of a file,
+// or a file past the cap, is refused rather than read.
+bool ReadFile(const std::filesystem::path& file, std::vector<uint8_t>& out, std::string& problem) {
+    FileRead read = ReadFileBounded(file, Resources::kMaxFileBytes);
+    if (!read.Ok()) {
+        problem = read.Problem();
+        return false;
+    }
+    out.assign(read.bytes.begin(), read.bytes.end());
+    return true;
 }
 
 // Length of the well-formed UTF-8 sequence at `i`, or 0.
@@ -113,8 +117,9 @@ public:
         m_manifest.clear();
         const std::filesystem::path file = m_root / kManifestFile;
         std::vector<uint8_t> bytes;
-        if (!ReadFile(file, bytes)) {
-            Log::Error("resource manifest " + file.string() + " cannot be read; no resources available");
+        std::string problem;
+        if (!ReadFile(file, bytes, problem)) {
+            Log::Error("resource manifest " + file.string() + " " + problem + "; no resources available");
             return;
         }
         m_manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
@@ -130,8 +135,9 @@ public:
         auto asset = std::make_shared<TextAsset>();
         asset->name = LastSegment(path);
         const std::filesystem::path file = m_root / entry->file;
-        if (!ReadFile(file, asset->bytes)) {
-            Log::Error("resource \"" + std::string(path) + "\": file " + file.string() + " cannot be read");
+        std::string problem;
+        if (!ReadFile(file, asset->bytes, problem)) {
+            Log::Error("resource \"" + std::string(path) + "\": file " + file.string() + " " + problem);
             return nullptr;
         }
         bool repaired = false;

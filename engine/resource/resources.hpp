@@ -18,6 +18,7 @@
 // updates; copies made from it with Instantiate enter the active scene and
 // come out active. Builders make every child under the root they are given.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -80,6 +81,10 @@ private:
 using ResourceRequestPtr = std::shared_ptr<ResourceRequest>;
 
 struct Resources {
+    // A content file (the manifest, a text) larger than this is broken
+    // content: refused with an error line, like one that cannot be read.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
+
     // The folder holding manifest.json. Reads the manifest at once; a missing
     // or broken one logs and leaves an empty catalogue. Drops every cached
     // asset and built template.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -153,6 +154,53 @@ TEST_F(ResourcesTest, MissingResourcesGiveNone) {
 
     EXPECT_FALSE(Resources::LoadText("Text/missing_file"));
     EXPECT_TRUE(LogContains(LogLevel::Error, "not_there.txt"));
+}
+
+// A listed file replaced by something that is no file, or grown past the
+// cap, is broken content: one error line naming why, and none, without
+// blocking, reading without end or throwing.
+TEST_F(ResourcesTest, AListedFileThatIsNoPlainFileOfBoundedSizeGivesNone) {
+    TempDir dir;
+    dir.Write("manifest.json", R"({"resources": {
+        "T/folder": {"kind": "text", "file": "folder.txt"},
+        "T/fifo": {"kind": "text", "file": "fifo.txt"},
+        "T/device": {"kind": "text", "file": "zero.txt"},
+        "T/big": {"kind": "text", "file": "big.txt"},
+        "T/fine": {"kind": "text", "file": "fine.txt"}}})");
+    fs::create_directory(dir.Path() / "folder.txt");
+    ASSERT_EQ(::mkfifo((dir.Path() / "fifo.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.Path() / "zero.txt");
+    dir.Write("big.txt", std::string(Resources::kMaxFileBytes + 1, 'x'));
+    dir.Write("fine.txt", "ID\n1\n");
+    Resources::SetContentRoot(dir.Path());
+
+    struct Case {
+        const char* path;
+        const char* why;
+    };
+    const Case cases[] = {{"T/folder", "is a folder, not a file"},
+                          {"T/fifo", "is a FIFO, not a file"},
+                          {"T/device", "is a device, not a file"},
+                          {"T/big", "is over the limit of"}};
+    for (const Case& c : cases) {
+        world().Capture()->Clear();
+        EXPECT_FALSE(Resources::LoadText(c.path)) << c.path;
+        const auto lines = LogLines();
+        ASSERT_EQ(lines.size(), 1u) << c.path;
+        EXPECT_EQ(lines[0].level, LogLevel::Error) << c.path;
+        EXPECT_NE(lines[0].text.find(c.why), std::string::npos) << c.path << ": " << lines[0].text;
+    }
+    auto fine = Resources::LoadText("T/fine");
+    ASSERT_TRUE(fine);
+    EXPECT_EQ(fine->text, "ID\n1\n");
+
+    // The manifest itself.
+    TempDir folderManifest;
+    fs::create_directory(folderManifest.Path() / "manifest.json");
+    world().Capture()->Clear();
+    Resources::SetContentRoot(folderManifest.Path());
+    EXPECT_TRUE(LogContains(LogLevel::Error, "is a folder, not a file; no resources available"));
+    EXPECT_FALSE(Resources::Exists("T/fine"));
 }
 
 TEST_F(ResourcesTest, UnsafePathsAreRefusedWithALogLine) {
