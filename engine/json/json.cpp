@@ -172,23 +172,23 @@ private:
     std::string m_errorText;
 };
 
-JsonStatus Failed(std::string_view what, std::string error) {
-    Log::Error(std::string(what) + ": " + error);
+JsonStatus Failed(std::string_view what, std::string error, bool log) {
+    if (log) Log::Error(std::string(what) + ": " + error);
     return JsonStatus::Fail(std::move(error));
 }
 
 }  // namespace
 
 JsonStatus ParseJson(std::string_view text, JsonValue& out, std::string_view what, const JsonLimits& limits) {
+    auto fail = [&](std::string error) { return Failed(what, std::move(error), limits.logErrors); };
     if (text.size() > limits.maxBytes) {
-        return Failed(what, "text of " + std::to_string(text.size()) + " bytes is over the limit of " +
-                                std::to_string(limits.maxBytes));
+        return fail("text of " + std::to_string(text.size()) + " bytes is over the limit of " +
+                    std::to_string(limits.maxBytes));
     }
     size_t where = 0;
     if (NestingDepth(text, limits.maxDepth, where) > limits.maxDepth) {
-        return Failed(what, "nesting deeper than " + std::to_string(limits.maxDepth) + " at byte " +
-                                std::to_string(where) +
-                                (limits.quoteText ? " near '" + Excerpt(text, where) + "'" : std::string()));
+        return fail("nesting deeper than " + std::to_string(limits.maxDepth) + " at byte " + std::to_string(where) +
+                    (limits.quoteText ? " near '" + Excerpt(text, where) + "'" : std::string()));
     }
     try {
         JsonValue root;
@@ -196,15 +196,15 @@ JsonStatus ParseJson(std::string_view text, JsonValue& out, std::string_view wha
         if (!JsonValue::sax_parse(text.begin(), text.end(), &builder)) {
             // The library's message can quote a whole token; keep it short.
             const size_t position = builder.ErrorPosition() > 0 ? builder.ErrorPosition() - 1 : 0;
-            if (!limits.quoteText) return Failed(what, "malformed at byte " + std::to_string(position));
-            return Failed(what, "malformed at byte " + std::to_string(position) + " (" +
-                                    Sanitize(builder.ErrorText(), 160) + ") near '" + Excerpt(text, position) + "'");
+            if (!limits.quoteText) return fail("malformed at byte " + std::to_string(position));
+            return fail("malformed at byte " + std::to_string(position) + " (" + Sanitize(builder.ErrorText(), 160) +
+                        ") near '" + Excerpt(text, position) + "'");
         }
         out = std::move(root);
         return JsonStatus::Ok();
     } catch (const std::exception& e) {
-        if (!limits.quoteText) return Failed(what, "cannot be read");
-        return Failed(what, std::string("cannot be read: ") + Sanitize(e.what(), 160));
+        if (!limits.quoteText) return fail("cannot be read");
+        return fail(std::string("cannot be read: ") + Sanitize(e.what(), 160));
     }
 }
 

@@ -26,6 +26,9 @@ struct JsonLimits {
     // that hold the player's values (a cloud save) turn this off, so only
     // the position is logged.
     bool quoteText = true;
+    // Off when the caller puts the returned error into a line of its own,
+    // so one fault gives one line.
+    bool logErrors = true;
 };
 
 // A result that says what went wrong and where ("CharacterList[1].ID: ...").
@@ -39,7 +42,8 @@ struct [[nodiscard]] JsonStatus {
 };
 
 // Parses `text` into `out`. On failure `out` is untouched and an error line
-// "<what>: <error>" is logged, with a short excerpt around the fault.
+// "<what>: <error>" is logged (unless `logErrors` is off), with a short
+// excerpt around the fault.
 // A duplicate key keeps its first position and takes the last value.
 JsonStatus ParseJson(std::string_view text, JsonValue& out, std::string_view what = "JSON",
                      const JsonLimits& limits = {});

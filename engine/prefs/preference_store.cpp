@@ -69,8 +69,9 @@ bool PreferenceStore::Open(const std::filesystem::path& file) {
     JsonLimits limits;
     limits.maxBytes = kMaxFileBytes;
     limits.maxDepth = 1;
-    if (!ParseJson(read.bytes, document, what, limits)) {
-        SetAside("is not a preference file");
+    limits.logErrors = false;  // said in the one line that sets the file aside
+    if (const JsonStatus parsed = ParseJson(read.bytes, document, what, limits); !parsed) {
+        SetAside("is not a preference file (" + parsed.error + ")");
         return false;
     }
     if (!document.is_object()) {

@@ -2,10 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <filesystem>
-#include <iterator>
 
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 #include "engine/text/encoding.hpp"
 
@@ -298,18 +296,16 @@ std::optional<SessionScript> ParseSessionScript(std::string_view text, std::vect
 }
 
 std::optional<SessionScript> LoadSessionScript(const std::string& path, std::vector<std::string>* errors) {
-    std::error_code ec;
-    const bool directory = std::filesystem::is_directory(path, ec);
-    std::ifstream in(path, std::ios::binary);
-    std::string content;
-    if (in && !directory) content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (directory || !in.is_open() || in.bad()) {
-        std::string message = "session script '" + path + "' cannot be read";
+    FileRead read = ReadFileBounded(path, kMaxSessionScriptBytes);
+    if (!read.Ok()) {
+        std::string message = "session script '" + path + "' " +
+                              (read.status == FileReadStatus::Failed ? read.Problem()
+                                                                     : "cannot be read: it " + read.Problem());
         Log::Error(message);
         if (errors) errors->push_back(std::move(message));
         return std::nullopt;
     }
-    return ParseSessionScript(content, errors);
+    return ParseSessionScript(read.bytes, errors);
 }
 
 }  // namespace engine

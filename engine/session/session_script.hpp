@@ -6,6 +6,7 @@
 // line is logged with its line number and nothing is returned, so a session
 // never runs half a script.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -59,8 +60,12 @@ inline constexpr int64_t kMaxSessionFrame = 1'000'000'000;
 // no script.
 std::optional<SessionScript> ParseSessionScript(std::string_view text, std::vector<std::string>* errors = nullptr);
 
+// Scripts are small; a larger file is refused as unreadable.
+inline constexpr size_t kMaxSessionScriptBytes = 1u << 20;
+
 // Reads the file at `path` as given and parses it. A file that cannot be
-// read is an error line and no script.
+// read (missing, not a regular file, over the cap) is an error line and no
+// script.
 std::optional<SessionScript> LoadSessionScript(const std::string& path, std::vector<std::string>* errors = nullptr);
 
 // The script's key names ("back", "space", "a", "7", ...); Unknown for others.

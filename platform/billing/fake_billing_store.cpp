@@ -1,15 +1,14 @@
 #include "platform/billing/fake_billing_store.hpp"
 
 #include <cstdio>
-#include <exception>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/durable_file.hpp"
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
+#include "engine/json/json.hpp"
 
 namespace platform {
 namespace {
@@ -66,14 +65,12 @@ std::string BillingStoreToJson(const FakeBillingStore::Contents& contents) {
 
 bool BillingStoreFromJson(std::string_view text, FakeBillingStore::Contents* contents, std::string* why) {
     Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        // The library's own text quotes what it read, which may be a token.
-        *why = "not valid JSON (near byte " + std::to_string(e.byte) + ")";
-        return false;
-    } catch (const std::exception&) {
-        *why = "not valid JSON";
+    engine::JsonLimits limits;
+    limits.maxBytes = FakeBillingStore::kMaxFileBytes;
+    limits.quoteText = false;  // the text holds purchase tokens
+    limits.logErrors = false;  // the caller's line says it
+    if (const engine::JsonStatus parsed = engine::ParseJson(text, root, "billing store", limits); !parsed) {
+        *why = "not valid JSON (" + parsed.error + ")";
         return false;
     }
     if (!root.is_object()) {
@@ -122,20 +119,23 @@ FakeBillingStore::FakeBillingStore(std::filesystem::path directory) : m_file(std
 }
 
 void FakeBillingStore::Load() {
-    std::error_code ec;
-    auto status = std::filesystem::status(m_file, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return;
-    std::ifstream in(m_file, std::ios::binary);
-    std::string text;
-    if (in) text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (ec || !in || in.bad()) {
-        m_writable = false;
-        engine::Log::Error("billing store: cannot read " + m_file.string() +
-                           "; it will not be written, so nothing in it is lost");
-        return;
+    engine::FileRead read = engine::ReadFileBounded(m_file, kMaxFileBytes);
+    switch (read.status) {
+        case engine::FileReadStatus::Missing: return;
+        case engine::FileReadStatus::Read: break;
+        case engine::FileReadStatus::NotAFile:
+        case engine::FileReadStatus::TooLarge:
+            // Nothing a store could have written: set it aside like a broken file.
+            SetAside(read.Problem());
+            return;
+        case engine::FileReadStatus::Failed:
+            m_writable = false;
+            engine::Log::Error("billing store: " + m_file.string() + " " + read.Problem() +
+                               "; it will not be written, so nothing in it is lost");
+            return;
     }
     std::string why;
-    if (!BillingStoreFromJson(text, &m_contents, &why)) SetAside(why);
+    if (!BillingStoreFromJson(read.bytes, &m_contents, &why)) SetAside(why);
 }
 
 void FakeBillingStore::SetAside(const std::string& reason) {

@@ -9,8 +9,12 @@
 // "billing_store.json.bad" (".bad.1", ... if taken; never overwritten) and
 // the store starts empty. If it cannot be kept aside, or cannot be read at
 // all, the store refuses every write, so what the player owns is not
-// overwritten. Log lines never carry tokens, signatures or receipts.
+// overwritten. A folder, FIFO or device in place of the file, or a file over
+// kMaxFileBytes, is never read (so it cannot block or exhaust the start-up)
+// and is kept aside the same way. Log lines never carry tokens, signatures
+// or receipts.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -27,6 +31,9 @@ public:
         uint64_t nextSequence = 1;  // numbers new orders; never reused
         std::vector<Purchase> purchases;
     };
+
+    // Far above any real list of unconsumed purchases.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
 
     explicit FakeBillingStore(std::filesystem::path directory);
 

@@ -1,13 +1,9 @@
 #include "platform/config/settings.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <system_error>
 
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace platform {
@@ -56,32 +52,14 @@ void Settings::DeclareSecret(std::string key, std::string defaultValue) {
 }
 
 bool Settings::LoadFile(const std::filesystem::path& file) {
-    auto failed = [&](int error) {
-        // No file there is normal (no user settings); anything else is not.
-        if (error != ENOENT && error != ENOTDIR) {
-            engine::Log::Error("settings " + file.string() + ": cannot be read (" +
-                               std::error_code(error, std::generic_category()).message() + ")");
-        }
+    engine::FileRead read = engine::ReadFileBounded(file, kMaxFileBytes);
+    // No file there is normal (no user settings); anything else is not.
+    if (read.status == engine::FileReadStatus::Missing) return false;
+    if (!read.Ok()) {
+        engine::Log::Error("settings " + file.string() + " " + read.Problem() + "; not used");
         return false;
-    };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return failed(errno);
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            text.append(buffer, static_cast<size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            const int error = errno;
-            ::close(fd);
-            return failed(error);
-        }
     }
-    ::close(fd);
-    LoadText(text, file.string());
+    LoadText(read.bytes, file.string());
     engine::Log::Info("settings read from " + file.string());
     return true;
 }

@@ -12,6 +12,7 @@
 // with a warning that names the line (and the key, when it is a valid one),
 // never the value, so a mistyped secret does not reach the log.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -41,8 +42,12 @@ public:
     void DeclareInteger(std::string key, int64_t defaultValue, int64_t min, int64_t max);
     void DeclareSecret(std::string key, std::string defaultValue);
 
+    // A settings file is a few lines; a larger one is refused.
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+
     // Applies a file over the current values (so later files win). A missing
-    // file is not an error (false, no log); an unreadable one is logged.
+    // file is not an error (false, no log); one that cannot be read (also a
+    // folder, FIFO or device in its place, or one over the cap) is logged.
     bool LoadFile(const std::filesystem::path& file);
     // `source` names the text in log lines.
     void LoadText(std::string_view text, std::string_view source);

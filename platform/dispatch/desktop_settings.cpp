@@ -1,10 +1,8 @@
 #include "platform/dispatch/desktop_settings.hpp"
 
-#include <exception>
-#include <fstream>
-#include <system_error>
-
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
+#include "engine/json/json.hpp"
 
 namespace platform {
 
@@ -12,16 +10,24 @@ void WarnDesktopSetting(const std::string& text) { engine::Log::Warning("desktop
 
 std::optional<nlohmann::json> ReadDesktopSettingsSection(const std::filesystem::path& file, std::string_view section,
                                                          std::string_view usesDefaults) {
-    std::error_code ec;
-    if (file.empty() || !std::filesystem::exists(file, ec)) return std::nullopt;
-    std::ifstream in(file, std::ios::binary);
-    nlohmann::json all;
-    try {
-        all = nlohmann::json::parse(in, nullptr, false);
-    } catch (const std::exception&) {
-        all = nlohmann::json::value_t::discarded;
+    if (file.empty()) return std::nullopt;
+    engine::FileRead read = engine::ReadFileBounded(file, kMaxDesktopSettingsBytes);
+    if (read.status == engine::FileReadStatus::Missing) return std::nullopt;
+    if (!read.Ok()) {
+        WarnDesktopSetting(file.string() + " " + read.Problem() + "; " + std::string(usesDefaults));
+        return std::nullopt;
     }
-    if (all.is_discarded() || !all.is_object()) {
+    engine::JsonValue all;
+    engine::JsonLimits limits;
+    limits.maxBytes = kMaxDesktopSettingsBytes;
+    limits.logErrors = false;  // the warning below says it, with what follows
+    if (const engine::JsonStatus parsed =
+            engine::ParseJson(read.bytes, all, "desktop services " + file.string(), limits);
+        !parsed) {
+        WarnDesktopSetting(file.string() + " is not a JSON object (" + parsed.error + "); " + std::string(usesDefaults));
+        return std::nullopt;
+    }
+    if (!all.is_object()) {
         WarnDesktopSetting(file.string() + " is not a JSON object; " + std::string(usesDefaults));
         return std::nullopt;
     }
@@ -31,7 +37,7 @@ std::optional<nlohmann::json> ReadDesktopSettingsSection(const std::filesystem::
         WarnDesktopSetting("\"" + std::string(section) + "\" is not an object; defaults used");
         return std::nullopt;
     }
-    return *found;
+    return nlohmann::json(*found);
 }
 
 std::string DesktopSettingText(const nlohmann::json& object, std::string_view where, const char* key,

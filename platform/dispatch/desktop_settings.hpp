@@ -4,6 +4,7 @@
 // key means defaults; anything unreadable warns ("desktop services: ...")
 // and falls back to the defaults too.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,12 +14,16 @@
 
 namespace platform {
 
+// The file holds a few settings; a larger one is refused (defaults used).
+inline constexpr size_t kMaxDesktopSettingsBytes = 1u << 20;
+
 // A warning line "desktop services: <text>".
 void WarnDesktopSetting(const std::string& text);
 
 // The object `section` of `file`; none when either is missing, or, with a
-// warning, when the file is not a JSON object ("...; <usesDefaults>") or the
-// section is not an object.
+// warning, when the file cannot be read (also a folder, FIFO or device in
+// its place, or one over the cap), is not a JSON object within the engine's
+// JSON limits ("...; <usesDefaults>"), or the section is not an object.
 std::optional<nlohmann::json> ReadDesktopSettingsSection(const std::filesystem::path& file, std::string_view section,
                                                          std::string_view usesDefaults);
 

@@ -170,6 +170,30 @@ TEST_F(JsonTest, TextThatMustNotBeQuotedGivesOnlyThePositionOfTheFault) {
     }
 }
 
+// A caller that reports the fault in a line of its own gets the error back
+// and nothing logged, so one fault gives one line.
+TEST_F(JsonTest, WithLoggingOffTheErrorIsReturnedAndNotLogged) {
+    engine::JsonLimits limits;
+    limits.logErrors = false;
+    limits.maxBytes = 16;
+    limits.maxDepth = 2;
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {{R"({"a": tru})", "malformed at byte"},
+                          {"[[[1]]]", "nesting deeper than 2"},
+                          {R"({"a": "over sixteen bytes"})", "over the limit of 16"}};
+    for (const Case& c : cases) {
+        world().Capture()->Clear();
+        JsonValue v;
+        const engine::JsonStatus status = engine::ParseJson(c.text, v, "quiet", limits);
+        EXPECT_FALSE(status) << c.text;
+        EXPECT_NE(status.error.find(c.error), std::string::npos) << c.text << ": " << status.error;
+        EXPECT_TRUE(LogLines().empty()) << c.text;
+    }
+}
+
 TEST_F(JsonTest, WritingTextThatIsNotUtf8FailsWithALogLine) {
     const char* bad[] = {"\xff", "\xc3", "\xed\xa0\x80", "\xc0\xaf"};
     for (const char* text : bad) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -198,6 +200,13 @@ TEST_F(SessionScriptTest, LoadsAFileAndRefusesMissingOnes) {
     EXPECT_FALSE(engine::LoadSessionScript(dir, &errors));
     EXPECT_EQ(errors.size(), 2u);
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "cannot be read"));
+
+    // A FIFO would block the read until someone wrote to it.
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    EXPECT_FALSE(engine::LoadSessionScript(path, &errors));
+    std::remove(path.c_str());
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[2].find("is a FIFO"), std::string::npos) << errors[2];
 }
 
 }  // namespace

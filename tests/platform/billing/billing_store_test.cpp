@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -70,6 +72,48 @@ TEST_F(BillingTest, ABrokenStoreIsKeptAsideNeverOverwrittenAndTheStoreStartsEmpt
         EXPECT_EQ(ReadAll(m_dir / "billing_store.json.bad"), "an older broken file");
         EXPECT_EQ(ReadAll(m_dir / "billing_store.json.bad.1"), c.text);
         // The store goes on with a fresh file.
+        ASSERT_EQ(Buy(*billing, "coins").at(0).purchases.size(), 1u);
+        ResetWorld();
+        EXPECT_EQ(Connected()->Owned().size(), 1u);
+    }
+}
+
+// Each would abort the start-up, block it or read without end if it were
+// read as a file: one error line, set aside, and the store goes on fresh.
+TEST_F(BillingTest, WhatIsNoPlainStoreFileIsKeptAsideWithOneLine) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }, "is a folder, not a file"},
+        {"a FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is a FIFO, not a file"},
+        {"a link to /dev/zero", [](const fs::path& f) { fs::create_symlink("/dev/zero", f); }, "is a device"},
+        {"over the size limit",
+         [](const fs::path& f) { std::ofstream(f) << std::string(FakeBillingStore::kMaxFileBytes + 1, '['); },
+         "is over the limit of"},
+        {"nested too deep", [](const fs::path& f) { std::ofstream(f) << std::string(100000, '['); },
+         "not valid JSON (nesting deeper than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorld();
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        const fs::path file = m_dir / "billing_store.json";
+        c.make(file);
+
+        auto billing = Connected();
+        EXPECT_TRUE(billing->Owned().empty());
+        std::vector<std::string> problems;
+        for (const engine::LogLine& line : LogLines()) {
+            if (line.level >= engine::LogLevel::Warning) problems.push_back(line.text);
+        }
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_NE(problems[0].find(c.reason), std::string::npos) << problems[0];
+        EXPECT_NE(problems[0].find("kept as " + file.string() + ".bad"), std::string::npos) << problems[0];
+        EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "billing_store.json.bad")));
         ASSERT_EQ(Buy(*billing, "coins").at(0).purchases.size(), 1u);
         ResetWorld();
         EXPECT_EQ(Connected()->Owned().size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -159,6 +161,13 @@ TEST_F(SettingsTest, LaterFilesWinKeyByKeyAndMissingFilesAreSkipped) {
     fs::create_directories(m_dir / "folder.cfg");
     EXPECT_FALSE(s.LoadFile(m_dir / "folder.cfg"));
     EXPECT_EQ(s.Integer("server.port"), 9090);
+    EXPECT_TRUE(LogContains(LogLevel::Error, "folder.cfg is a folder, not a file; not used"));
+
+    // A FIFO would block the start-up until something wrote to it.
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.cfg").c_str(), 0600), 0);
+    EXPECT_FALSE(s.LoadFile(m_dir / "fifo.cfg"));
+    EXPECT_EQ(s.Integer("server.port"), 9090);
+    EXPECT_TRUE(LogContains(LogLevel::Error, "fifo.cfg is a FIFO, not a file; not used"));
 }
 
 TEST_F(SettingsTest, SettingsFilesAreTheContentFileThenTheUserFile) {
