@@ -7,9 +7,9 @@
 #include <sys/utsname.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string_view>
 
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 #include "platform/device/sha256.hpp"
 
@@ -145,11 +145,15 @@ std::optional<std::string> LinuxDeviceInfo::DefaultLocaleLanguage() const {
 }
 
 std::optional<std::string> LinuxDeviceInfo::ReadFirstLine(const std::filesystem::path& relative) const {
-    std::ifstream in(m_options.root / relative);
-    if (!in) return std::nullopt;
-    std::string line;
-    std::getline(in, line);
-    return Trim(line);
+    std::optional<std::string> text = ReadSystemFile(relative);
+    if (!text) return std::nullopt;
+    return Trim(std::string_view(*text).substr(0, text->find('\n')));
+}
+
+std::optional<std::string> LinuxDeviceInfo::ReadSystemFile(const std::filesystem::path& relative) const {
+    engine::FileRead read = engine::ReadFileBounded(m_options.root / relative, kMaxSystemFileBytes);
+    if (!read.Ok()) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 std::string LinuxDeviceInfo::DeviceId() const {
@@ -176,10 +180,13 @@ std::string LinuxDeviceInfo::Model() const {
 std::string LinuxDeviceInfo::OperatingSystem() const {
     std::string pretty;
     for (const char* file : {"etc/os-release", "usr/lib/os-release"}) {
-        std::ifstream in(m_options.root / file);
-        if (!in) continue;
-        std::string line;
-        while (std::getline(in, line)) {
+        const std::optional<std::string> text = ReadSystemFile(file);
+        if (!text) continue;
+        std::string_view rest = *text;
+        while (!rest.empty()) {
+            const size_t newline = rest.find('\n');
+            const std::string_view line = rest.substr(0, newline);
+            rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
             if (line.rfind("PRETTY_NAME=", 0) != 0) continue;
             std::string value = Trim(std::string_view(line).substr(12));
             if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {

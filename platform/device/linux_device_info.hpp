@@ -5,6 +5,7 @@
 // one the settings give (empty by default) and reachability is never carrier data. Where the answers come from can
 // be redirected, for tests.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -61,6 +62,10 @@ public:
 
 private:
     std::string MessagesLocale() const;
+    // The system files read here are a few lines; none when missing, not a
+    // regular file or past the cap.
+    static constexpr size_t kMaxSystemFileBytes = 64u << 10;
+    std::optional<std::string> ReadSystemFile(const std::filesystem::path& relative) const;
     std::optional<std::string> ReadFirstLine(const std::filesystem::path& relative) const;
 
     LinuxDeviceOptions m_options;

@@ -1,45 +1,27 @@
 #include "platform/game_services/fake_saved_games.hpp"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
 #include "engine/core/durable_file.hpp"
+#include "engine/core/file_read.hpp"
 #include "engine/core/log.hpp"
 
 namespace platform {
-namespace {
-
-std::string ErrorText(int error) { return std::strerror(error); }
-
-}  // namespace
-
 std::filesystem::path FakeSavedGames::FileFor(std::string_view name) const {
     return m_directory / (std::string(name) + ".save");
 }
 
 bool FakeSavedGames::ReadFile(const std::string& name, bool* found, SavedBytes* bytes) const {
     const std::filesystem::path file = FileFor(name);
-    std::error_code ec;
-    *found = std::filesystem::exists(file, ec);
-    if (ec) {
-        engine::Log::Error("saved games: cannot look for " + file.string() + ": " + ec.message());
-        return false;
-    }
+    engine::FileRead read = engine::ReadFileBounded(file, kMaxSavedGameBytes);
+    *found = read.status != engine::FileReadStatus::Missing;
     if (!*found) return true;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        engine::Log::Error("saved games: cannot open " + file.string() + ": " + ErrorText(errno));
+    if (!read.Ok()) {
+        engine::Log::Error("saved games: " + file.string() + " " + read.Problem());
         return false;
     }
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        engine::Log::Error("saved games: cannot read " + file.string());
-        return false;
-    }
+    bytes->assign(read.bytes.begin(), read.bytes.end());
     return true;
 }
 

@@ -7,6 +7,7 @@
 // an open can also be told to hand out an empty snapshot whatever is
 // stored. Every call is recorded.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -38,6 +39,10 @@ private:
 
 class FakeSavedGames : public SavedGames {
 public:
+    // A saved game holds the player's preference dictionary; a file past
+    // this (or one that is no regular file) is refused as unreadable.
+    static constexpr size_t kMaxSavedGameBytes = 8u << 20;
+
     explicit FakeSavedGames(std::filesystem::path directory) : m_directory(std::move(directory)) {}
 
     FakeScript<SavedGameOpenStep>& OpenScript() { return m_openScript; }

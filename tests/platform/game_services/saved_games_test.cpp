@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -176,6 +177,30 @@ TEST_F(SavedGamesTest, AWriteErrorIsLoggedAndReportedAsFailure) {
     ASSERT_EQ(o.status, SavedGameStatus::Success);
     EXPECT_EQ(Commit(saves, o.game, Bytes("data")), SavedGameStatus::Failed);
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "saved games: cannot write \"slot\""));
+}
+
+// Opening one of these used to throw (a folder), block (a FIFO) or read
+// without end (a device); now the open fails with a line saying why.
+TEST_F(SavedGamesTest, ASaveThatIsNoPlainFileFailsTheOpenWithALogLine) {
+    fs::create_directories(m_dir);
+    fs::create_directory(m_dir / "folder.save");
+    ASSERT_EQ(::mkfifo((m_dir / "fifo.save").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", m_dir / "zero.save");
+    FakeSavedGames saves(m_dir);
+    struct Case {
+        const char* name;
+        const char* why;
+    };
+    const Case cases[] = {{"folder", "is a folder, not a file"},
+                          {"fifo", "is a FIFO, not a file"},
+                          {"zero", "is a device, not a file"}};
+    for (const Case& c : cases) {
+        world().Capture()->Clear();
+        EXPECT_EQ(Open(saves, c.name).status, SavedGameStatus::Failed) << c.name;
+        EXPECT_TRUE(LogContains(engine::LogLevel::Error, "saved games: " + saves.FileFor(c.name).string() + " " + c.why))
+            << c.name;
+        EXPECT_FALSE(saves.Stored(c.name)) << c.name;
+    }
 }
 
 TEST_F(SavedGamesTest, NamesThatCouldLeaveTheFolderAreRefused) {
