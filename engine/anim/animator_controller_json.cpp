@@ -2,15 +2,15 @@
 
 #include <cmath>
 #include <limits>
-#include <nlohmann/json.hpp>
 
 #include "engine/anim/animator_controller.hpp"
 #include "engine/core/log.hpp"
+#include "engine/json/json.hpp"
 
 namespace engine {
 namespace {
 
-using Json = nlohmann::json;
+using Json = JsonValue;
 
 // Walks the document and keeps the first problem with where it was found.
 class Reader {
@@ -253,8 +253,14 @@ void ReadController(Reader& r, const Json& j, AnimatorController& c) {
 std::shared_ptr<const AnimatorController> ReadAnimatorController(std::string_view json, std::string_view source) {
     const std::string where = "animator controller '" + std::string(source) + "': ";
     auto controller = std::make_shared<AnimatorController>();
+    Json doc;
+    JsonLimits limits;
+    limits.logErrors = false;  // said below, with the controller's name
+    if (const JsonStatus parsed = ParseJson(json, doc, where, limits); !parsed) {
+        Log::Error(where + "not valid JSON (" + parsed.error + ")");
+        return nullptr;
+    }
     try {
-        Json doc = Json::parse(json.begin(), json.end());
         Reader reader;
         ReadController(reader, doc, *controller);
         if (!reader.Ok()) {
@@ -262,7 +268,7 @@ std::shared_ptr<const AnimatorController> ReadAnimatorController(std::string_vie
             return nullptr;
         }
     } catch (const nlohmann::json::exception& e) {
-        Log::Error(where + "not valid JSON (" + e.what() + ")");
+        Log::Error(where + "cannot be read (" + e.what() + ")");
         return nullptr;
     }
     std::string problem;
