@@ -380,6 +380,8 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
             summary.NoteFrame();
         }
     }
+    // The start-up could not go on (its error is logged): never a success.
+    if (world.QuitFailed()) code = 1;
 
     prefs.SaveAllForce();
     if (store.Dirty()) {

@@ -22,7 +22,8 @@ struct DataStartupOptions {
 };
 
 // 0 when every step ran and the preferences are on disk; 1 otherwise (with
-// an error line saying why). Without a trace, a run that got to its frames
+// an error line saying why), also when the boot could not go on and ended
+// the world with an error. Without a trace, a run that got to its frames
 // ends with a short summary on stdout: the scenes, the save folder, where
 // to see more. The save folder is made private (0700) when missing.
 int RunDataStartup(const DataStartupOptions& options);

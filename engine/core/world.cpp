@@ -297,6 +297,13 @@ void World::SendToComponents(const std::function<void(Component*)>& call) {
     }
 }
 
+void World::QuitWithError(std::string_view reason) {
+    const std::string text = reason.empty() ? std::string("the program cannot go on") : std::string(reason);
+    Log::Error(text);
+    if (m_quitError.empty()) m_quitError = text;
+    m_quitRequested = true;
+}
+
 void World::SendApplicationPause(bool paused) {
     SendToComponents([paused](Component* c) { c->OnApplicationPause(paused); });
     for (auto listeners = m_appListeners; auto& [id, l] : listeners) {

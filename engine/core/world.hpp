@@ -127,6 +127,12 @@ public:
     // Ends the loop after the current frame; callers must do nothing after it.
     void Quit() { m_quitRequested = true; }
     bool QuitRequested() const { return m_quitRequested; }
+    // The same, because the program cannot go on (its start-up failed): logs
+    // `reason` as an error, and the app ends with a failing exit code. The
+    // first reason is kept.
+    void QuitWithError(std::string_view reason);
+    bool QuitFailed() const { return !m_quitError.empty(); }
+    const std::string& QuitError() const { return m_quitError; }
     HookId AddApplicationListener(ApplicationListener listener);
     void RemoveApplicationListener(HookId id);
 
@@ -273,6 +279,7 @@ private:
     bool m_inFrame = false;
     int m_targetFrameRate = -1;
     bool m_quitRequested = false;
+    std::string m_quitError;
     bool m_tearingDown = false;
     bool m_singletonsClosed = false;
 

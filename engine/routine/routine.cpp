@@ -26,6 +26,7 @@ struct RoutineRecord {
     uint64_t id = 0;
     RoutineScheduler* scheduler = nullptr;
     std::string name;               // set when started by name
+    bool essential = false;         // a throw ends the program, not just the routine
     std::vector<uint64_t> waiters;  // routines awaiting this one
 };
 
@@ -77,7 +78,7 @@ public:
         return world ? world->FindService<RoutineScheduler>() : nullptr;
     }
 
-    static RoutineHandle StartIn(Component& owner, Routine body, std::string name) {
+    static RoutineHandle StartIn(Component& owner, Routine body, std::string name, bool essential = false) {
         World& world = World::Current();
         if (world.TearingDown()) {
             Log::Warning("the world is shutting down; " + Describe(owner, name) + " is not started");
@@ -91,7 +92,7 @@ public:
             Log::Error("cannot start " + Describe(owner, name) + ": its object is inactive");
             return {};
         }
-        return world.Service<RoutineScheduler>().Start(owner, std::move(body), std::move(name));
+        return world.Service<RoutineScheduler>().Start(owner, std::move(body), std::move(name), essential);
     }
 
     void Stop(uint64_t id) {
@@ -145,13 +146,23 @@ public:
         return text + " of " + HandlerTypeName(owner) + " on '" + owner.gameObject().Name() + "'";
     }
 
+    // One line for a routine ended by an exception. An essential one leaves
+    // the program unable to go on, so the world quits with the error.
+    static void Threw(const RoutineRecord& r, const std::string& what) {
+        if (r.essential) {
+            World::Current().QuitWithError(what + "; the program cannot go on without it");
+        } else {
+            Log::Exception(what + "; it is ended");
+        }
+    }
+
     static std::string Describe(const RoutineRecord& r) {
         if (const Component* owner = r.owner.Get()) return Describe(*owner, r.name);
         return r.name.empty() ? "a routine" : "the routine '" + r.name + "'";
     }
 
 private:
-    RoutineHandle Start(Component& owner, Routine body, std::string name) {
+    RoutineHandle Start(Component& owner, Routine body, std::string name, bool essential) {
         static uint64_t nextId = 0;  // never reused, not even by a later world
         auto record = std::make_unique<RoutineRecord>();
         RoutineRecord* r = record.get();
@@ -160,6 +171,7 @@ private:
         r->owner = Ref<Component>(&owner);
         r->deactivations = owner.gameObject().DeactivationCount();
         r->name = std::move(name);
+        r->essential = essential;
         r->frame = body.Release();
         r->frame.promise().record = r;
         m_byId.emplace(r->id, r);
@@ -235,11 +247,11 @@ private:
                 try {
                     holds = predicate();
                 } catch (const std::exception& e) {
-                    Log::Exception("the wait condition of " + Describe(*r) + " threw: " + e.what() + "; it is ended");
+                    Threw(*r, "the wait condition of " + Describe(*r) + " threw: " + e.what());
                     End(r);
                     return false;
                 } catch (...) {
-                    Log::Exception("the wait condition of " + Describe(*r) + " threw; it is ended");
+                    Threw(*r, "the wait condition of " + Describe(*r) + " threw");
                     End(r);
                     return false;
                 }
@@ -339,6 +351,10 @@ RoutineHandle StartRoutine(Component& owner, Routine body) {
     return RoutineScheduler::StartIn(owner, std::move(body), std::string());
 }
 
+RoutineHandle StartEssentialRoutine(Component& owner, Routine body) {
+    return RoutineScheduler::StartIn(owner, std::move(body), std::string(), true);
+}
+
 RoutineHandle StartRoutine(Component& owner, std::string_view name, const MessageArg& arg) {
     if (!HasReturningHandler<Routine>(owner, name)) {
         Log::Error(HandlerTypeName(owner) + " has no routine named '" + std::string(name) + "'");
@@ -422,8 +438,11 @@ void Routine::promise_type::unhandled_exception() {
         what = e.what();
     } catch (...) {
     }
-    const std::string who = record ? RoutineScheduler::Describe(*record) : std::string("a routine");
-    Log::Exception(who + " threw: " + what + "; it is ended");
+    if (!record) {
+        Log::Exception("a routine threw: " + what + "; it is ended");
+        return;
+    }
+    RoutineScheduler::Threw(*record, RoutineScheduler::Describe(*record) + " threw: " + what);
 }
 
 detail::RoutineAwaiter Routine::promise_type::await_transform(NextFrame) { return await_transform(WaitFrames(1)); }

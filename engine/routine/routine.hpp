@@ -16,7 +16,8 @@
 // - A routine ends, without its body running again, when its owner is
 //   destroyed or the owner's object stops being active (even if it is active
 //   again by the next resume). Disabling only the component does not end it.
-// - A body that throws is logged and ended.
+// - A body that throws is logged and ended; one started as essential ends
+//   the program with an error instead.
 //
 // Keep each co_await as a statement of its own or the whole initializer of a
 // variable (g++ 12 mishandles co_await inside larger expressions). Write
@@ -145,6 +146,11 @@ private:
 // Starts `body` on `owner` and runs it up to its first wait. Fails (logged,
 // empty handle) when the owner's object is inactive or the body is empty.
 RoutineHandle StartRoutine(Component& owner, Routine body);
+// The same for a routine the program cannot go on without (the start-up's
+// steps): when its body or a wait condition throws, the world quits with an
+// error (World::QuitWithError) instead of going on with the routine silently
+// ended and nothing left to move the program on.
+RoutineHandle StartEssentialRoutine(Component& owner, Routine body);
 // Starts the routine handler `name` of the owner's handler table (one that
 // returns Routine). Starting the same name twice runs two routines.
 RoutineHandle StartRoutine(Component& owner, std::string_view name, const MessageArg& arg = {});

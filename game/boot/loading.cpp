@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "engine/core/log.hpp"
+#include "engine/core/world.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "game/boot/boot_setup.hpp"
@@ -202,7 +203,7 @@ void Loading::OnFinish_ResourcePreload() {
 
 void Loading::OnBillingAnswer(bool) { StartLobby(); }
 
-void Loading::StartLobby() { engine::StartRoutine(*this, LoadMainScene()); }
+void Loading::StartLobby() { engine::StartEssentialRoutine(*this, LoadMainScene()); }
 
 engine::Routine Loading::LoadMainScene() {
     stepOfLoading = StepOfLoading::FinishInitBilling;
@@ -217,8 +218,9 @@ engine::Routine Loading::LoadMainScene() {
     }
     if (!load || load->Failed()) {
         // Nothing else will move the game on from here.
-        engine::Log::Error("Loading: the scene \"" + next + "\" could not be loaded (" +
-                           (load ? load->Error() : std::string("no load")) + "); the loading screen stays");
+        engine::World::Current().QuitWithError("Loading: the scene \"" + next + "\" could not be loaded (" +
+                                               (load ? load->Error() : std::string("no load")) +
+                                               "); the game cannot start");
         co_return;
     }
     m_bShowLoadingAnimation = false;

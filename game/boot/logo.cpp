@@ -16,7 +16,8 @@ void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
 void Logo::Start() {
     SetShown(i_objOrvaneLogo, false);
     SetShown(i_objWarning, false);
-    engine::StartRoutine(*this, PlayLogoWarning());
+    // It leads into the loading steps; nothing else would.
+    engine::StartEssentialRoutine(*this, PlayLogoWarning());
 }
 
 engine::Routine Logo::ShowGooglePlayLogo() {

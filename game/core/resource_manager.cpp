@@ -278,7 +278,9 @@ void ResourceManager::StartPreloading(engine::Callback<> onFinish, engine::GameO
         engine::Receiver(m_lifetime),
         [this](const ModelMap* a, const ModelMap* b, const ModelMap* c, const ModelMap* d, const ModelMap* e,
                const ModelMap* f, const ModelMap* g) { OnResourcePreloaderComplete(a, b, c, d, e, f, g); });
-    engine::StartRoutine(*preloader, preloader->LoadAndCreate(hiddenParent ? &hiddenParent->transform() : nullptr));
+    // The loading steps wait for its completion; a throw would leave them waiting.
+    engine::StartEssentialRoutine(*preloader,
+                                  preloader->LoadAndCreate(hiddenParent ? &hiddenParent->transform() : nullptr));
 }
 
 void ResourceManager::OnResourcePreloaderComplete(const ModelMap* /*uiCharacters*/, const ModelMap* /*gameCharacters*/,

@@ -484,6 +484,48 @@ TEST_F(RoutineTest, AThrowingBodyOrConditionIsLoggedAndEnded) {
     EXPECT_EQ(journal, (Journal{"r:begin@1:outside"}));  // never resumed
 }
 
+// A plain routine that throws leaves the world running; an essential one
+// (nothing else would move the program on) quits it with the error, whether
+// the throw comes at the start, after a wait or from a wait condition.
+TEST_F(RoutineTest, AnEssentialRoutineThatThrowsQuitsTheWorldWithTheError) {
+    engine::StartRoutine(*runner, Throws(*runner, true));
+    Step(1);
+    EXPECT_FALSE(world().QuitRequested());
+    EXPECT_FALSE(world().QuitFailed());
+
+    struct Case {
+        const char* name;
+        std::function<Routine()> body;
+        const char* error;
+    };
+    int checks = 0;
+    const Case cases[] = {
+        {"at once", [&] { return Throws(*runner, true); }, "a routine of (anonymous namespace)::Runner on 'r' threw: boom"},
+        {"after a wait", [&] { return Throws(*runner, false); }, "threw: boom"},
+        {"in a condition",
+         [&] {
+             return WaitOnce(*runner, engine::WaitUntil([&] {
+                                 if (++checks == 2) throw std::runtime_error("bad condition");
+                                 return false;
+                             }));
+         },
+         "the wait condition of a routine of (anonymous namespace)::Runner on 'r' threw: bad condition"},
+    };
+    for (const Case& c : cases) {
+        ResetWorld();
+        PhaseMarker::Install(world());
+        runner = MakeRunner("r");
+        checks = 0;
+        RoutineHandle h = engine::StartEssentialRoutine(*runner, c.body());
+        Step(2);
+        EXPECT_FALSE(h.IsRunning()) << c.name;
+        EXPECT_TRUE(world().QuitRequested()) << c.name;
+        EXPECT_NE(world().QuitError().find(c.error), std::string::npos) << c.name << ": " << world().QuitError();
+        EXPECT_NE(world().QuitError().find("the program cannot go on"), std::string::npos) << c.name;
+        EXPECT_TRUE(LogContains(LogLevel::Error, c.error)) << c.name;
+    }
+}
+
 TEST_F(RoutineTest, BadWaitArgumentsAreLoggedAndDoNotWait) {
     struct Row {
         AnyWait wait;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/prefs/preference_store.hpp"
@@ -132,12 +133,35 @@ public:
     BootWithoutLobbyTest() { m_withLobby = false; }
 };
 
-TEST_F(BootWithoutLobbyTest, ANextSceneThatCannotLoadIsLogged) {
+// Nothing would move the game on from the loading screen: the program ends
+// with the error rather than waiting there for ever.
+TEST_F(BootWithoutLobbyTest, ANextSceneThatCannotLoadEndsTheProgramWithTheError) {
     UsedStore();
     Boot([this] { return Traced("progress 50"); });
-    Step(10);
+    RunUntil([] { return false; }, 10);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), kLoading);
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "Loading: the scene \"Main\" could not be loaded"));
+    EXPECT_TRUE(world().QuitRequested());
+    EXPECT_NE(world().QuitError().find("the game cannot start"), std::string::npos) << world().QuitError();
+}
+
+class ThrowingLocaleDevice : public platform::FakeDeviceInfo {
+public:
+    std::optional<std::string> DefaultLocaleLanguage() const override {
+        throw std::runtime_error("the locale cannot be read");
+    }
+};
+
+// A language start-up that throws: the loading steps run it again inside
+// the logos' routine, which it ends too. That used to leave the loading
+// screen up for ever with nothing logged as fatal.
+TEST_F(BootTest, AStepThatThrowsEndsTheProgramWithTheErrorInsteadOfWaiting) {
+    game::SharedData::Instance->SetDeviceInfo(std::make_shared<ThrowingLocaleDevice>());
+    Boot({}, 300);
+    EXPECT_FALSE(Traced("lobby start"));
+    EXPECT_TRUE(world().QuitRequested());
+    EXPECT_NE(world().QuitError().find("Logo"), std::string::npos) << world().QuitError();
+    EXPECT_NE(world().QuitError().find("the locale cannot be read"), std::string::npos) << world().QuitError();
 }
 
 TEST_F(BootTest, TheLogosReadTheNetworkCountryCode) {
