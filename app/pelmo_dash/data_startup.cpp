@@ -277,9 +277,9 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
     engine::Resources::SetContentRoot(options.contentDir);
     engine::PreferenceStore& store = engine::PreferenceStore::Current();
     const std::filesystem::path prefsFile = options.saveDir / "preferences.json";
-    if (!store.Open(prefsFile)) {
-        engine::Log::Warning("preferences '" + prefsFile.string() + "' were unreadable; starting from an empty store");
-    }
+    // A damaged file is logged, kept aside and replaced by an empty store
+    // by the store itself, in one line.
+    store.Open(prefsFile);
 
     engine::GameObject* kept = engine::GameObject::Create("SharedData");
     engine::DontDestroyOnLoad(kept);

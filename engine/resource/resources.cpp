@@ -138,6 +138,8 @@ public:
         std::string problem;
         if (!ReadFile(file, asset->bytes, problem)) {
             Log::Error("resource \"" + std::string(path) + "\": file " + file.string() + " " + problem);
+            // Tried once, like every asset: later loads give none without a line.
+            m_texts.emplace(std::string(path), nullptr);
             return nullptr;
         }
         bool repaired = false;

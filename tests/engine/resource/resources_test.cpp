@@ -189,6 +189,9 @@ TEST_F(ResourcesTest, AListedFileThatIsNoPlainFileOfBoundedSizeGivesNone) {
         ASSERT_EQ(lines.size(), 1u) << c.path;
         EXPECT_EQ(lines[0].level, LogLevel::Error) << c.path;
         EXPECT_NE(lines[0].text.find(c.why), std::string::npos) << c.path << ": " << lines[0].text;
+        // Tried once: asking again gives none without another line.
+        EXPECT_FALSE(Resources::LoadText(c.path)) << c.path;
+        EXPECT_EQ(LogLines().size(), 1u) << c.path;
     }
     auto fine = Resources::LoadText("T/fine");
     ASSERT_TRUE(fine);
