@@ -1,5 +1,9 @@
 #include "platform/analytics/analytics.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -58,8 +62,24 @@ bool DesktopAnalytics::EnsureOpen() {
     if (m_stream) return true;
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
-    m_stream = std::fopen(m_file.c_str(), "ab");
+    // Not blocking, and only a plain file: a FIFO in its place would hold
+    // the game until something read it.
+    const int fd = ::open(m_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        Failed("cannot open");
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        Failed("is not a plain file:");
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, O_APPEND);  // blocking writes again, as stdio expects
+    m_stream = ::fdopen(fd, "ab");
     if (!m_stream) {
+        ::close(fd);
         Failed("cannot open");
         return false;
     }

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
@@ -126,6 +127,36 @@ TEST_F(AnalyticsTest, DesktopWriteErrorIsLoggedOnceAndTheGameGoesOn) {
     for (const auto& line : LogLines()) errors += line.level == engine::LogLevel::Error ? 1 : 0;
     EXPECT_EQ(errors, 1u);
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "analytics: cannot open"));
+}
+
+// A FIFO or a folder where the event file goes must not hold the game (a FIFO
+// with no reader would block an open for writing): one line, events dropped.
+TEST_F(AnalyticsTest, AnEventFileThatIsNoPlainFileIsRefusedWithOneLineAndNeverBlocks) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+    };
+    const Case cases[] = {
+        {"fifo", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }},
+        {"folder", [](const fs::path& file) { fs::create_directories(file); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto errorCount = [this] {
+            size_t n = 0;
+            for (const auto& line : LogLines()) n += line.level == engine::LogLevel::Error ? 1 : 0;
+            return n;
+        };
+        const size_t before = errorCount();
+        const fs::path dir = m_dir / c.name;
+        fs::create_directories(dir);
+        platform::DesktopAnalytics analytics(dir);
+        c.make(analytics.File());
+        analytics.LogEvent("one");
+        analytics.LogEvent("two");
+        EXPECT_EQ(errorCount() - before, 1u);
+        EXPECT_TRUE(LogContains(engine::LogLevel::Error, "analytics: ")) << c.name;
+    }
 }
 
 }  // namespace
