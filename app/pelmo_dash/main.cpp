@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
 
     if (!options->demo) {
         engine::log_config::SetEcho(!options->trace);
+        // A person at the terminal sees what went wrong, not every table the
+        // boot logs; --trace shows every line.
+        engine::log_config::SetEchoLevel(engine::LogLevel::Warning);
         app::DataStartupOptions startup;
         if (!options->saveDir.empty()) {
             startup.saveDir = options->saveDir;

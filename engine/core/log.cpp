@@ -12,6 +12,7 @@ std::mutex& Lock() {
 }
 
 bool g_echo = true;
+LogLevel g_echoLevel = LogLevel::Info;
 bool g_debug = false;
 LogCapture* g_capture = nullptr;
 void (*g_traceSink)(void*, std::string_view) = nullptr;
@@ -31,7 +32,7 @@ const char* LogLevelName(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard<std::mutex> guard(Lock());
-    if (g_echo) {
+    if (g_echo && level >= g_echoLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", LogLevelName(level), static_cast<int>(text.size()), text.data());
     }
     if (g_capture) g_capture->m_lines.push_back({level, std::string(text)});
@@ -102,6 +103,11 @@ void SetEcho(bool on) {
     std::lock_guard<std::mutex> guard(Lock());
     g_echo = on;
 }
+void SetEchoLevel(LogLevel least) {
+    std::lock_guard<std::mutex> guard(Lock());
+    g_echoLevel = least;
+}
+
 bool Echo() {
     std::lock_guard<std::mutex> guard(Lock());
     return g_echo;

@@ -56,6 +56,9 @@ namespace log_config {
 // stderr echo on or off (tests turn it off and read the capture instead).
 void SetEcho(bool on);
 bool Echo();
+// The least level echoed to stderr (Info: every line). The capture and the
+// trace get every line whatever it is.
+void SetEchoLevel(LogLevel least);
 void SetDebug(bool on);
 // Receives every line as "<level>: <text>" (used by the trace).
 void SetTraceSink(void (*sink)(void* user, std::string_view line), void* user);
