@@ -229,6 +229,11 @@ void PlayerPrefsManager::ApplyCloudData(engine::VariantDictionary loaded) {
         if (value->Key() == kFirstRunKey) continue;
         value->ReloadFromCloud(shared->GetLocalDataKey(value->Key()));
     }
+    // Only now, so an owner that rebuilds reads loaded values only.
+    for (size_t i = 0; i < m_listPlayerPrefsContainer.size(); ++i) {
+        std::shared_ptr<PlayerPrefsContainer> value = m_listPlayerPrefsContainer[i];
+        value->OnCloudReloaded.Raise();
+    }
     if (m_bAllow_UpdatePlayerPrefs) SaveAllForce();
 }
 

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/event/event.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/lazy_singleton.hpp"
 #include "engine/datetime/datetime.hpp"
@@ -50,6 +51,10 @@ public:
     // Takes the value of a cloud load: `entry` converted, or the default when
     // there is none or it does not convert; marks the value dirty.
     virtual void ReloadFromCloud(const engine::Variant* entry) = 0;
+    // Raised once a cloud load has set every live value: an owner that keeps
+    // state built from this value (a parsed list) rebuilds it here, so it
+    // cannot write its pre-load state back later.
+    engine::Event<> OnCloudReloaded;
 
     bool IsDirty() const { return m_bDirty; }
     void SetDirty() { m_bDirty = true; }

@@ -106,6 +106,12 @@ VehicleInventory::VehicleInventory() {
     AddVehicle(0, false, false);
     m_ppstrVehicleList = PlayerPrefsString::Create(std::string(PlayerPrefsKey::VEHICLE_LIST), ToJsonText());
     Load();
+    // The soft restart keeps this collection, so a cloud load must reach it.
+    m_cloudReload = m_ppstrVehicleList->OnCloudReloaded.Subscribe([this] {
+        m_vehicleList.Clear();
+        AddVehicle(0, false, false);
+        Load();
+    });
 }
 
 std::shared_ptr<VehicleState> VehicleInventory::AddVehicle(int32_t vehicleID, bool bAddNew, bool bReAdd) {

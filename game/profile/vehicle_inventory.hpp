@@ -107,6 +107,7 @@ private:
 
     engine::OrderedMap<int32_t, std::shared_ptr<VehicleState>> m_vehicleList;
     std::shared_ptr<PlayerPrefsString> m_ppstrVehicleList;
+    engine::Subscription m_cloudReload;  // ends with this collection
 };
 
 }  // namespace game

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/json/variant_dictionary.hpp"
+#include "game/core/player_prefs.hpp"
 #include "game/data/vehicle_data_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 
@@ -231,6 +233,22 @@ TEST_F(VehicleInventoryTest, AStateFindsItsVehicleDataWhenTheTableHasItAndNoSkil
     game::VehicleDataManager::Instance().DataClear();
     EXPECT_NE(five->Data(), nullptr);
     EXPECT_EQ(Inventory().GetVehicleState(0)->Data(), nullptr);
+}
+
+// The soft restart keeps this collection, so a cloud load must replace what
+// it holds: else its next change writes the pre-load vehicles back.
+TEST_F(VehicleInventoryTest, ACloudLoadReplacesTheHeldCollectionSoItsNextChangeKeepsTheLoadedVehicles) {
+    Inventory().AddVehicle(3, true, false);
+    engine::VariantDictionary loaded;
+    loaded.Set(kKey, R"({"VehicleList":[{"ID":0,"optPList":[1,0,0],"optAList":[1,0,0]},)"
+                     R"({"ID":7,"optPList":[1,1,0],"optAList":[1,0,0]}]})");
+    game::PlayerPrefsManager::Instance().ApplyCloudData(loaded);
+    EXPECT_EQ(Describe(), "0:11,00,00 7:11,10,00");
+
+    Inventory().AddVehicleOption(7, 2);
+    EXPECT_EQ(Saved(), R"({"VehicleList":[{"ID":0,"optPList":[1,0,0],"optAList":[1,0,0]},)"
+                       R"({"ID":7,"optPList":[1,1,1],"optAList":[1,0,1]}]})");
+    EXPECT_EQ(ErrorCount(), 0u);
 }
 
 }  // namespace
