@@ -18,6 +18,10 @@ function(engine_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${T_LABELS}")
+  # The ThreadSanitizer run builds only these (target thread_tests).
+  if("thread" IN_LIST T_LABELS)
+    add_dependencies(thread_tests ${T_NAME})
+  endif()
 endfunction()
 
 # platform_module(NAME <name> SOURCES ... DEPS ...)
