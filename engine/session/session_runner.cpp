@@ -163,7 +163,10 @@ void SessionRunner::RunDue(int64_t frame) {
 }
 
 void SessionRunner::Execute(const SessionCommand& cmd, int64_t frame) {
-    if (cmd.kind != SessionCommandKind::WaitFrames && cmd.kind != SessionCommandKind::WaitSeconds) {
+    // Waits and checks leave no line, so adding a check changes no trace.
+    const bool silent = cmd.kind == SessionCommandKind::WaitFrames || cmd.kind == SessionCommandKind::WaitSeconds ||
+                        cmd.kind == SessionCommandKind::Expect || cmd.kind == SessionCommandKind::ExpectNot;
+    if (!silent) {
         Record("script line " + std::to_string(cmd.line), cmd.source);
     }
     auto* input = dynamic_cast<ScriptedInput*>(&Backends::Input());
@@ -219,6 +222,12 @@ void SessionRunner::Execute(const SessionCommand& cmd, int64_t frame) {
             if (!found->second(call)) ScriptError(cmd, "service '" + cmd.text + "' refused the call");
             break;
         }
+        case SessionCommandKind::Expect:
+            if (!TraceHolds(cmd.text)) ScriptError(cmd, "no trace line so far holds '" + cmd.text + "'");
+            break;
+        case SessionCommandKind::ExpectNot:
+            if (TraceHolds(cmd.text)) ScriptError(cmd, "a trace line so far holds '" + cmd.text + "'");
+            break;
         case SessionCommandKind::Quit:
             m_finished = true;  // frame F itself does not run
             break;
@@ -255,6 +264,12 @@ void SessionRunner::Append(int64_t frame, std::string_view line) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (m_output) m_output(entry);
     m_trace.push_back(std::move(entry));
+}
+
+bool SessionRunner::TraceHolds(std::string_view text) const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return std::any_of(m_trace.begin(), m_trace.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
 }
 
 std::vector<std::string> SessionRunner::Trace() const {

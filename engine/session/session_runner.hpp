@@ -96,7 +96,8 @@ public:
     bool Started() const { return m_started; }
     bool Finished() const { return m_finished; }
     // Lines of the script that failed while running (an object path that
-    // finds nothing, a handler that refused its arguments, an "at" passed).
+    // finds nothing, a handler that refused its arguments, an "at" passed,
+    // an expect or expect-not that did not hold).
     int Errors() const { return m_errors; }
     int64_t FramesRun() const { return m_framesRun; }
     std::vector<std::string> Trace() const;
@@ -109,6 +110,8 @@ private:
     void RunDue(int64_t frame);
     void Execute(const SessionCommand& cmd, int64_t frame);
     void ScriptError(const SessionCommand& cmd, const std::string& what);
+    // Whether a trace line so far contains `text`.
+    bool TraceHolds(std::string_view text) const;
     void CollectAudio(int64_t frame);
 
     std::map<std::string, ServiceHandler, std::less<>> m_services;

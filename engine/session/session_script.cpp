@@ -187,6 +187,18 @@ bool ParseLine(std::string_view line, SessionCommand& cmd, SessionScript& script
             error = "'wait' counts in 'frames' or 'seconds', not '" + std::string(arg(1)) + "'";
             return false;
         }
+    } else if (verb == "expect" || verb == "expect-not") {
+        std::string_view text = RestAfter(line, first + 1);
+        if (text.empty()) {
+            error = "'" + std::string(verb) + "' needs the text a trace line holds";
+            return false;
+        }
+        if (!IsValidUtf8(text)) {
+            error = "'" + std::string(verb) + "' is not valid UTF-8";
+            return false;
+        }
+        cmd.kind = verb == "expect" ? SessionCommandKind::Expect : SessionCommandKind::ExpectNot;
+        cmd.text = std::string(text);
     } else if (verb == "service") {
         if (argc < 1) {
             error = "'service' needs a service name";

@@ -27,6 +27,8 @@ enum class SessionCommandKind {
     WaitFrames,   // let this many frames run
     WaitSeconds,  // let this many unscaled seconds pass
     Service,      // a line for a named fake-service handler
+    Expect,       // the trace so far must hold a line containing the text
+    ExpectNot,    // the trace so far must hold no line containing the text
     Quit,         // end the session
 };
 
@@ -42,7 +44,7 @@ struct SessionCommand {
     double seconds = 0.0;          // unscaled seconds to wait
     KeyCode key = KeyCode::Unknown;
     KeyAction keyAction = KeyAction::Press;
-    std::string text;               // typed text, object path or service name
+    std::string text;               // typed text, object path, service name or expected text
     std::vector<std::string> args;  // service arguments
     std::string source;             // the line as written, without its comment
 };

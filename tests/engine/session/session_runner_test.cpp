@@ -187,6 +187,26 @@ TEST_F(SessionRunnerTest, TraceHoldsLogAndTraceLinesByFrame) {
     EXPECT_EQ(printed, expected);
 }
 
+// A check looks at the trace made before its frame runs, leaves no line of
+// its own, and a failed one is an error with its line number.
+TEST_F(SessionRunnerTest, ExpectAndExpectNotCheckTheTraceSoFar) {
+    GameObject::Create("Talker")->AddComponent<Talker>();
+    SessionRunner runner;
+    ASSERT_TRUE(runner.Start(*Parse("expect-not two\n"          // 1: frame 1, nothing logged yet
+                                    "at 3 expect log info: two\n"  // 2: logged in frame 2
+                                    "expect-not Somewhere\n"     // 3: frame 3 has not run
+                                    "at 4 expect scene Some\n"   // 4
+                                    "expect-not scene\n"         // 5: fails
+                                    "expect three\n"             // 6: fails
+                                    "wait 1 frames\n")));
+    runner.Run();
+    EXPECT_EQ(runner.Errors(), 2);
+    std::vector<std::string> expected{"2 log info: two", "3 scene Somewhere",
+                                      "4 log error: session script line 5: a trace line so far holds 'scene'",
+                                      "4 log error: session script line 6: no trace line so far holds 'three'"};
+    EXPECT_EQ(runner.Trace(), expected);
+}
+
 TEST_F(SessionRunnerTest, ScriptSeedSeedsTheSharedGenerator) {
     engine::Random expected(77);
     SessionRunner runner;

@@ -126,6 +126,9 @@ TEST_F(SessionScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         "seed -1",
         "seed 1 2",
         "service",
+        "expect",
+        "expect-not   ",
+        "expect \xff\xfe",
         "quit now",
     };
     for (const char* bad : cases) {
