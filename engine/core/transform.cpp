@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world.hpp"
 
 namespace engine {
@@ -136,6 +137,30 @@ void Transform::Translate(const Vector3& delta, Space space) {
     } else {
         SetPosition(Position() + delta);
     }
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_parent) return;
+    for (Transform* p = parent; p; p = p->m_parent) {
+        if (p == this) {
+            Log::Error("cannot parent '" + Name() + "' under its own child");
+            return;
+        }
+    }
+    Vector3 pos = Position();
+    Quaternion rot = Rotation();
+    Vector3 scale = LossyScale();
+    World& w = World::Current();
+    w.Reparent(this, parent);
+    if (worldPositionStays) {
+        SetPosition(pos);
+        SetRotation(rot);
+        Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
+        auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
+        m_localScale = Vector3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
+        ++detail::g_transformChanges;
+    }
+    w.ApplyActiveChange(&gameObject());
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/quit_signal.hpp"
+#include "engine/core/world_internal.hpp"
 
 namespace engine {
 namespace {
@@ -16,38 +17,8 @@ World* g_current = nullptr;
 // come back to life.
 std::atomic<uint64_t> g_nextId{1};
 
-const std::vector<GameObject*>& EmptyRoots() {
-    static const std::vector<GameObject*>* empty = new std::vector<GameObject*>();
-    return *empty;
-}
-
-// Pre-order list of handles to `root` and everything below it.
-void CollectTree(GameObject* root, std::vector<Ref<GameObject>>& out) {
-    out.emplace_back(root);
-    Transform& t = root->transform();
-    for (size_t i = 0; i < t.ChildCount(); ++i) CollectTree(&t.GetChild(i)->gameObject(), out);
-}
-
-void CollectPostOrder(GameObject* root, std::vector<Ref<GameObject>>& out) {
-    Transform& t = root->transform();
-    for (size_t i = 0; i < t.ChildCount(); ++i) CollectPostOrder(&t.GetChild(i)->gameObject(), out);
-    out.emplace_back(root);
-}
-
-std::vector<Ref<Component>> ComponentsOf(GameObject* go) {
-    std::vector<Ref<Component>> out;
-    out.reserve(go->ComponentCount());
-    for (size_t i = 0; i < go->ComponentCount(); ++i) out.emplace_back(go->ComponentAt(i));
-    return out;
-}
 
 }  // namespace
-
-#ifndef NDEBUG
-#define ENGINE_MAIN_THREAD() assert(IsMainThread() && "engine objects are main-thread only")
-#else
-#define ENGINE_MAIN_THREAD() ((void)0)
-#endif
 
 const char* FramePhaseName(FramePhase phase) {
     switch (phase) {
@@ -120,9 +91,7 @@ World::~World() {
     m_tearingDown = true;
     // 1. The application is told it quits.
     SendToComponents([](Component* c) { c->OnApplicationQuit(); });
-    for (auto listeners = m_appListeners; auto& [id, l] : listeners) {
-        if (l.quit) l.quit();
-    }
+    NotifyApplicationListeners(&ApplicationListener::quit);
     // 2. The scenes go (their destroyed hooks may still use singletons and
     //    write preferences), 3. then the kept objects.
     for (int handle : SceneSlots()) DestroySceneSlot(handle);
@@ -265,24 +234,25 @@ void World::CompactFrameList() {
     m_frameListDirty = false;
 }
 
+void World::RemoveFromFrameList(Component* c) {
+    if (c->m_frameIndex < 0) return;
+    // A hole, compacted after the frame, so running loops keep their indices.
+    m_frameComponents[static_cast<size_t>(c->m_frameIndex)] = nullptr;
+    c->m_frameIndex = -1;
+    m_frameListDirty = true;
+}
+
 void World::RunStarts() {
     // Components enabled by a Start hook start in this same phase.
-    for (int round = 0; !m_pendingStarts.empty(); ++round) {
-        if (round == 1000) {
-            Log::Error("start hooks keep enabling new components; the rest start next frame");
-            break;
-        }
-        auto batch = std::move(m_pendingStarts);
-        m_pendingStarts.clear();
-        for (auto& ref : batch) {
-            Component* c = ref.Get();
-            if (!c) continue;
-            c->m_startQueued = false;
-            if (c->m_started || !c->m_enabledDelivered || c->IsPendingDestroy()) continue;
-            c->m_started = true;
-            c->Start();
-        }
-    }
+    detail::DrainInRounds(m_pendingStarts, "start hooks keep enabling new components; the rest start next frame",
+                  [](Ref<Component>& ref) {
+                      Component* c = ref.Get();
+                      if (!c) return;
+                      c->m_startQueued = false;
+                      if (c->m_started || !c->m_enabledDelivered || c->IsPendingDestroy()) return;
+                      c->m_started = true;
+                      c->Start();
+                  });
 }
 
 // ---- Application events -----------------------------------------------------
@@ -306,15 +276,19 @@ void World::QuitWithError(std::string_view reason) {
 
 void World::SendApplicationPause(bool paused) {
     SendToComponents([paused](Component* c) { c->OnApplicationPause(paused); });
-    for (auto listeners = m_appListeners; auto& [id, l] : listeners) {
-        if (l.pause) l.pause(paused);
-    }
+    NotifyApplicationListeners(&ApplicationListener::pause, paused);
 }
 
 void World::SendApplicationFocus(bool focused) {
     SendToComponents([focused](Component* c) { c->OnApplicationFocus(focused); });
+    NotifyApplicationListeners(&ApplicationListener::focus, focused);
+}
+
+template <class Member, class... Args>
+void World::NotifyApplicationListeners(Member which, Args... args) {
+    // A copy, so a listener may add or remove listeners.
     for (auto listeners = m_appListeners; auto& [id, l] : listeners) {
-        if (l.focus) l.focus(focused);
+        if (l.*which) (l.*which)(args...);
     }
 }
 
@@ -433,7 +407,7 @@ void World::ApplyActiveChange(GameObject* root) {
     // First settle the flags of the whole subtree, then run the hooks; each
     // hook call re-checks its target, since hooks may change the tree.
     std::vector<Ref<GameObject>> tree;
-    CollectTree(root, tree);
+    detail::CollectTree(root, tree);
     std::vector<Ref<GameObject>> changed;
     for (auto& ref : tree) {
         GameObject* go = ref.Get();
@@ -448,7 +422,7 @@ void World::ApplyActiveChange(GameObject* root) {
     for (auto& ref : changed) {
         GameObject* go = ref.Get();
         if (!go) continue;
-        for (auto& cref : ComponentsOf(go)) {
+        for (auto& cref : detail::ComponentsOf(go)) {
             Component* c = cref.Get();
             if (!c || &c->gameObject() != go) continue;
             if (go->m_activeInHierarchy) {
@@ -462,352 +436,6 @@ void World::ApplyActiveChange(GameObject* root) {
                 DeliverDisable(c);
             }
         }
-    }
-}
-
-// ---- Hierarchy --------------------------------------------------------------
-
-World::SceneSlot* World::FindScene(int handle) {
-    for (auto& s : m_scenes) {
-        if (s.handle == handle && s.alive) return &s;
-    }
-    return nullptr;
-}
-
-const World::SceneSlot* World::FindScene(int handle) const {
-    return const_cast<World*>(this)->FindScene(handle);
-}
-
-void World::RemoveFromParentList(Transform* t) {
-    GameObject* go = &t->gameObject();
-    if (t->m_parent) {
-        std::erase(t->m_parent->m_children, t);
-        t->m_parent = nullptr;
-    } else if (SceneSlot* s = FindScene(go->m_scene)) {
-        std::erase(s->roots, go);
-    }
-}
-
-void World::Reparent(Transform* child, Transform* parent) {
-    ++detail::g_transformChanges;
-    RemoveFromParentList(child);
-    GameObject* go = &child->gameObject();
-    if (parent) {
-        child->m_parent = parent;
-        parent->m_children.push_back(child);
-        int scene = parent->gameObject().m_scene;
-        std::vector<Ref<GameObject>> tree;
-        CollectTree(go, tree);
-        for (auto& r : tree) r->m_scene = scene;
-    } else {
-        SceneSlot* s = FindScene(go->m_scene);
-        if (!s) {
-            go->m_scene = m_activeScene;
-            s = FindScene(m_activeScene);
-        }
-        s->roots.push_back(go);
-    }
-}
-
-int World::CreateSceneSlot(std::string name) {
-    int handle = m_nextSceneHandle++;
-    m_scenes.push_back({handle, std::move(name), {}, true});
-    return handle;
-}
-
-void World::SetActiveSceneSlot(int handle) {
-    if (handle == kKeptScene || !FindScene(handle)) {
-        Log::Error("cannot make scene slot " + std::to_string(handle) + " active");
-        return;
-    }
-    m_activeScene = handle;
-}
-
-const std::string& World::SceneSlotName(int handle) const {
-    static const std::string* none = new std::string();
-    const SceneSlot* s = FindScene(handle);
-    return s ? s->name : *none;
-}
-
-std::vector<int> World::SceneSlots() const {
-    std::vector<int> out;
-    for (const auto& s : m_scenes) {
-        if (s.alive && s.handle != kKeptScene) out.push_back(s.handle);
-    }
-    return out;
-}
-
-const std::vector<GameObject*>& World::RootsOf(int handle) const {
-    const SceneSlot* s = FindScene(handle);
-    return s ? s->roots : EmptyRoots();
-}
-
-void World::DestroySceneSlot(int handle) {
-    SceneSlot* s = FindScene(handle);
-    if (!s) return;
-    std::vector<Ref<GameObject>> roots(s->roots.begin(), s->roots.end());
-    for (auto& r : roots) {
-        if (GameObject* go = r.Get()) DestroyNow(go);
-    }
-    s = FindScene(handle);
-    if (!s) return;
-    if (!s->roots.empty()) Log::Warning("objects created while scene '" + s->name + "' was destroyed were left in it");
-    if (handle != kKeptScene) {
-        // Objects made by destroyed hooks during the teardown move to the active scene.
-        if (!s->roots.empty()) {
-            auto leftovers = std::move(s->roots);
-            s->alive = false;
-            if (m_activeScene == handle) m_activeScene = kKeptScene;
-            for (GameObject* go : leftovers) {
-                go->m_scene = m_activeScene;
-                FindScene(m_activeScene)->roots.push_back(go);
-            }
-        }
-        s->alive = false;
-        std::erase_if(m_scenes, [](const SceneSlot& slot) { return !slot.alive; });
-        if (!FindScene(m_activeScene)) m_activeScene = kKeptScene;
-    }
-}
-
-void World::MoveToSceneSlot(GameObject* object, int handle) {
-    if (!object) return;
-    Transform* t = &object->transform();
-    if (t->m_parent) {
-        Log::Warning("only root objects can move to another scene: " + object->Name());
-        return;
-    }
-    SceneSlot* target = FindScene(handle);
-    if (!target) {
-        Log::Error("no scene slot " + std::to_string(handle) + " to move '" + object->Name() + "' to");
-        return;
-    }
-    if (object->m_scene == handle) return;
-    RemoveFromParentList(t);
-    std::vector<Ref<GameObject>> tree;
-    CollectTree(object, tree);
-    for (auto& r : tree) r->m_scene = handle;
-    FindScene(handle)->roots.push_back(object);
-}
-
-// ---- Destruction ------------------------------------------------------------
-
-void World::MarkPending(Object* target) {
-    target->m_pendingDestroy = true;
-    if (auto* go = dynamic_cast<GameObject*>(target)) {
-        for (auto& c : go->m_components) c->m_pendingDestroy = true;
-        Transform& t = go->transform();
-        for (size_t i = 0; i < t.ChildCount(); ++i) MarkPending(&t.GetChild(i)->gameObject());
-    }
-}
-
-void World::Destroy(Object* target, float delaySeconds) {
-    ENGINE_MAIN_THREAD();
-    if (!target || target->m_destroyed) return;
-    if (dynamic_cast<Transform*>(target)) {
-        Log::Error("a transform cannot be destroyed on its own; destroy its game object");
-        return;
-    }
-    if (delaySeconds > 0.0f) {
-        m_delayedDestroys.push_back({Ref<Object>(target), m_scaledTime + delaySeconds});
-        return;
-    }
-    if (target->m_pendingDestroy) return;
-    MarkPending(target);
-    m_pendingDestroys.emplace_back(target);
-}
-
-void World::DestroyImmediate(Object* target) {
-    ENGINE_MAIN_THREAD();
-    if (!target || target->m_destroyed) return;
-    if (dynamic_cast<Transform*>(target)) {
-        Log::Error("a transform cannot be destroyed on its own; destroy its game object");
-        return;
-    }
-    DestroyNow(target);
-}
-
-void World::DestroyNow(Object* target) {
-    if (auto* go = dynamic_cast<GameObject*>(target)) {
-        DestroyObjectTree(go);
-    } else if (auto* c = dynamic_cast<Component*>(target)) {
-        DestroyComponentNow(c);
-    }
-}
-
-void World::DestroyObjectTree(GameObject* root) {
-    // Children before parents; each object's components get OnDisable then
-    // OnDestroy. Handles read as absent once the hooks have run. Objects that
-    // the hooks parent under the dying tree go with it.
-    Ref<GameObject> rootRef(root);
-    std::vector<uint64_t> processed;
-    for (bool more = true; more && rootRef;) {
-        more = false;
-        std::vector<Ref<GameObject>> order;
-        CollectPostOrder(root, order);
-        for (auto& ref : order) MarkPending(ref.Get());
-        for (auto& ref : order) {
-            GameObject* go = ref.Get();
-            if (!go || std::find(processed.begin(), processed.end(), go->InstanceId()) != processed.end()) continue;
-            processed.push_back(go->InstanceId());
-            more = true;
-            for (auto& cref : ComponentsOf(go)) {
-                Component* c = cref.Get();
-                if (!c) continue;
-                DeliverDisable(c);
-                if (cref && c->m_awoken) {
-                    c->m_awoken = false;  // OnDestroy only once
-                    c->OnDestroy();
-                }
-            }
-        }
-    }
-    if (!rootRef) return;  // a hook destroyed it at once already
-    RemoveFromParentList(&root->transform());
-    std::vector<Ref<GameObject>> order;
-    CollectPostOrder(root, order);
-    for (auto& ref : order) {
-        GameObject* go = ref.Get();
-        for (auto& c : go->m_components) {
-            if (c->m_frameIndex >= 0) {
-                m_frameComponents[static_cast<size_t>(c->m_frameIndex)] = nullptr;
-                c->m_frameIndex = -1;
-                m_frameListDirty = true;
-            }
-            Invalidate(c.get());
-        }
-        Invalidate(go);
-    }
-}
-
-void World::DestroyComponentNow(Component* c) {
-    Ref<Component> ref(c);
-    c->m_pendingDestroy = true;
-    DeliverDisable(c);
-    if (ref && c->m_awoken) {
-        c->m_awoken = false;
-        c->OnDestroy();
-    }
-    if (!ref) return;
-    GameObject* go = &c->gameObject();
-    if (c->m_frameIndex >= 0) {
-        m_frameComponents[static_cast<size_t>(c->m_frameIndex)] = nullptr;
-        c->m_frameIndex = -1;
-        m_frameListDirty = true;
-    }
-    Invalidate(c);
-    for (auto it = go->m_components.begin(); it != go->m_components.end(); ++it) {
-        if (it->get() == c) {
-            m_graveyardComponents.push_back(std::move(*it));
-            go->m_components.erase(it);
-            break;
-        }
-    }
-}
-
-void World::ProcessDestroys() {
-    if (!m_delayedDestroys.empty()) {
-        std::vector<DelayedDestroy> due;
-        std::erase_if(m_delayedDestroys, [&](const DelayedDestroy& d) {
-            if (d.due <= m_scaledTime || m_tearingDown) {
-                due.push_back(d);
-                return true;
-            }
-            return false;
-        });
-        for (auto& d : due) {
-            if (Object* o = d.target.Get()) Destroy(o);
-        }
-    }
-    // Destroyed hooks may destroy more; keep going until nothing is left.
-    for (int round = 0; !m_pendingDestroys.empty(); ++round) {
-        if (round == 1000) {
-            Log::Error("destroyed hooks keep destroying objects; the rest go next frame");
-            break;
-        }
-        auto batch = std::move(m_pendingDestroys);
-        m_pendingDestroys.clear();
-        for (auto& ref : batch) {
-            if (Object* o = ref.Get()) DestroyNow(o);
-        }
-    }
-}
-
-// ---- GameObject and Component -------------------------------------------------
-
-GameObject* GameObject::Create(std::string name, Transform* parent, bool active) {
-    return World::Current().CreateGameObject(std::move(name), parent, active);
-}
-
-void GameObject::Attach(std::unique_ptr<Component> component) { World::Current().AttachComponent(this, std::move(component)); }
-
-void GameObject::SetActive(bool active) {
-    if (m_activeSelf == active) return;
-    m_activeSelf = active;
-    World::Current().ApplyActiveChange(this);
-}
-
-void GameObject::SetLayer(int layer) {
-    if (layer < 0 || layer > 31) {
-        Log::Error("layer must be 0..31: " + std::to_string(layer));
-        return;
-    }
-    m_layer = layer;
-}
-
-Transform& Component::transform() const { return m_gameObject->transform(); }
-const std::string& Component::Name() const { return m_gameObject->Name(); }
-
-void Component::SetEnabled(bool enabled) { World::Current().SetComponentEnabled(this, enabled); }
-
-bool Component::IsActiveAndEnabled() const { return m_enabled && m_gameObject->ActiveInHierarchy(); }
-
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == m_parent) return;
-    for (Transform* p = parent; p; p = p->m_parent) {
-        if (p == this) {
-            Log::Error("cannot parent '" + Name() + "' under its own child");
-            return;
-        }
-    }
-    Vector3 pos = Position();
-    Quaternion rot = Rotation();
-    Vector3 scale = LossyScale();
-    World& w = World::Current();
-    w.Reparent(this, parent);
-    if (worldPositionStays) {
-        SetPosition(pos);
-        SetRotation(rot);
-        Vector3 ps = parent ? parent->LossyScale() : Vector3::One();
-        auto div = [](float a, float b) { return b == 0.0f ? a : a / b; };
-        m_localScale = Vector3(div(scale.x, ps.x), div(scale.y, ps.y), div(scale.z, ps.z));
-        ++detail::g_transformChanges;
-    }
-    w.ApplyActiveChange(&gameObject());
-}
-
-int World::SiblingIndex(const Transform* t) const {
-    if (t->m_parent) {
-        const auto& list = t->m_parent->m_children;
-        auto it = std::find(list.begin(), list.end(), t);
-        return static_cast<int>(it - list.begin());
-    }
-    const auto& roots = RootsOf(t->gameObject().m_scene);
-    auto it = std::find(roots.begin(), roots.end(), &t->gameObject());
-    return static_cast<int>(it - roots.begin());
-}
-
-void World::SetSiblingIndex(Transform* t, int index) {
-    auto move = [index](auto& list, auto* item) {
-        auto it = std::find(list.begin(), list.end(), item);
-        if (it == list.end()) return;
-        list.erase(it);
-        size_t at = index < 0 ? 0 : std::min(static_cast<size_t>(index), list.size());
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), item);
-    };
-    if (t->m_parent) {
-        move(t->m_parent->m_children, t);
-    } else if (SceneSlot* s = FindScene(t->gameObject().m_scene)) {
-        move(s->roots, &t->gameObject());
     }
 }
 

@@ -241,7 +241,10 @@ private:
     template <class F>
     void ForEachFrameComponent(F&& call);
     void CompactFrameList();
+    void RemoveFromFrameList(Component* c);
     void ProcessDestroys();
+    template <class Member, class... Args>
+    void NotifyApplicationListeners(Member which, Args... args);
     void SendToComponents(const std::function<void(Component*)>& call);
 
     WorldConfig m_config;
