@@ -1,5 +1,7 @@
 #include "app/pelmo_dash/boot_fakes.hpp"
 
+#include "engine/session/session_clock.hpp"
+
 #include "engine/scene/scene_manager.hpp"
 #include "game/boot/scene_names.hpp"
 
@@ -8,6 +10,12 @@ namespace app {
 platform::NetworkReachability BootDevice::InternetReachability() const {
     return m_network->online ? platform::NetworkReachability::ViaLocalAreaNetwork
                              : platform::NetworkReachability::NotReachable;
+}
+
+void InstallSessionClock(engine::SessionRunner& runner) {
+    auto clock = std::make_shared<engine::SessionClock>();
+    engine::SetClock(clock);
+    engine::RegisterClockService(runner, clock);
 }
 
 void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network) {

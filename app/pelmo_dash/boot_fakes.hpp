@@ -43,4 +43,9 @@ private:
 // The script services above.
 void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network);
 
+// A scripted session runs on the session clock (a fixed local day, moving
+// with the frames) and its "clock" service, so no trace depends on the day
+// it runs. Needs the session's world.
+void InstallSessionClock(engine::SessionRunner& runner);
+
 }  // namespace app

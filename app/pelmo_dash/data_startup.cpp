@@ -267,6 +267,7 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
     if (script) {
         runner.emplace();
         RegisterBootServices(*runner, network);
+        InstallSessionClock(*runner);
         if (options.trace) runner->SetTraceOutput([](std::string_view line) { PrintShortTrace(nullptr, line); });
         if (!runner->Start(std::move(*script))) {
             std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.string().c_str());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pelmo_dash/boot_fakes.hpp"
 #include "app/pelmo_dash/data_startup.hpp"
 #include "app/pelmo_dash/demo_scene.hpp"
 #include "app/pelmo_dash/options.hpp"
@@ -50,6 +51,7 @@ int RunScript(const app::Options& options) {
         config.captureLog = false;
         engine::World world(config);
         engine::SessionRunner runner;
+        app::InstallSessionClock(runner);
         // Lets a script mark a point in the trace: "service mark swipe done".
         runner.RegisterService("mark", [&runner](const engine::ServiceCall& call) {
             std::string text;

@@ -26,10 +26,14 @@ struct ServiceUsage {
     std::string_view name;
     std::string_view args;
 };
-// What the game's session registers (RegisterBootServices) and what the
-// demo's does; the help lists these.
-inline constexpr ServiceUsage kGameServices[] = {{"country", "CODE"}, {"online", "0|1"}, {"restart", ""}};
-inline constexpr ServiceUsage kDemoServices[] = {{"mark", "WORDS"}};
+// What the game's session registers (RegisterBootServices and the session
+// clock) and what the demo's does; the help lists these.
+inline constexpr ServiceUsage kGameServices[] = {{"clock", "set DATE TIME|advance N minutes|hours|days"},
+                                                 {"country", "CODE"},
+                                                 {"online", "0|1"},
+                                                 {"restart", ""}};
+inline constexpr ServiceUsage kDemoServices[] = {{"clock", "set DATE TIME|advance N minutes|hours|days"},
+                                                 {"mark", "WORDS"}};
 
 // Parses argv; on a bad argument returns nothing and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);

@@ -14,6 +14,7 @@
 #include "app/pelmo_dash/boot_fakes.hpp"
 #include "app/pelmo_dash/options.hpp"
 #include "app/pelmo_dash/save_folder.hpp"
+#include "engine/core/world.hpp"
 #include "engine/session/session_runner.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -147,8 +148,10 @@ std::vector<std::string> HelpGameServices() {
 }
 
 TEST(HelpTest, OffersOnlyServicesTheGamesSessionHas) {
+    engine::World world;
     engine::SessionRunner runner;
     app::RegisterBootServices(runner, std::make_shared<app::FakeNetwork>());
+    app::InstallSessionClock(runner);
     const std::vector<std::string> names = HelpGameServices();
     ASSERT_FALSE(names.empty()) << app::UsageText();
     for (const std::string& name : names) EXPECT_TRUE(runner.HasService(name)) << "the help offers '" << name << "'";
