@@ -6,8 +6,19 @@
 // listeners removed during it (by Remove or a token reset) still are. The one
 // exception is safety: a listener whose receiver (component, game object or
 // plain object's Lifetime) is gone by its turn is skipped. Adding the same
-// listener twice calls it twice; Remove takes away the last match. Listeners
-// are equal when they name the same receiver and the same member function.
+// listener twice calls it twice; Remove takes away the last match.
+//
+// Listeners are equal when they name the same receiver and the same
+// ListenerKey: a member function's key (ListenerKey::Of) or a key made once
+// with ListenerKey::Unique for a function and kept by its owner. A function
+// added without a key equals no other listener.
+//
+// An event made with EventMode::Counted keeps one entry per listener
+// instead: adding an equal listener again gives another hold on the same
+// entry (its token shares the entry's id); the entry goes when its last
+// token goes, or at once on Remove. In that mode a removal (Remove, the last
+// token, Clear) also takes effect in a running dispatch: the listener is not
+// called by it any more.
 //
 // Listeners bound to a receiver end with it whether or not anyone removes
 // them. Anything else subscribes through a Subscription token that removes
@@ -19,6 +30,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -36,23 +49,43 @@ struct EventCore {
     virtual void RemoveById(uint64_t id) = 0;
 };
 
-// Identity of a (receiver, member function) listener.
-struct MethodKey {
-    const std::type_info* type = nullptr;
-    std::array<unsigned char, 16> bytes{};
+}  // namespace detail
+
+// What names a listener, next to its receiver: a member function, or a key
+// made once for a function (its copies are equal to it). An empty key is
+// equal to nothing.
+class ListenerKey {
+public:
+    ListenerKey() = default;
 
     template <class M>
-    static MethodKey Of(M method) {
+        requires std::is_member_function_pointer_v<M>
+    static ListenerKey Of(M method) {
         static_assert(sizeof(M) <= 16, "member function pointer too large");
-        MethodKey k;
-        k.type = &typeid(M);
-        std::memcpy(k.bytes.data(), &method, sizeof(M));
+        ListenerKey k;
+        k.m_type = &typeid(M);
+        std::memcpy(k.m_bytes.data(), &method, sizeof(M));
         return k;
     }
-    bool operator==(const MethodKey& o) const { return type && o.type && *type == *o.type && bytes == o.bytes; }
+    // A key no other call returns; any thread may ask for one.
+    static ListenerKey Unique();
+
+    bool operator==(const ListenerKey& o) const {
+        if (m_type || o.m_type) return m_type && o.m_type && *m_type == *o.m_type && m_bytes == o.m_bytes;
+        return m_serial != 0 && m_serial == o.m_serial;
+    }
+
+private:
+    const std::type_info* m_type = nullptr;  // of the member function
+    std::array<unsigned char, 16> m_bytes{};
+    uint64_t m_serial = 0;  // from Unique
 };
 
-}  // namespace detail
+// How an event treats an equal listener added again (see the top of this file).
+enum class EventMode {
+    Multicast,  // every add is an entry of its own
+    Counted,    // one entry per listener, counting its holds
+};
 
 class Subscription {
 public:
@@ -120,11 +153,14 @@ class Event {
 public:
     using Handler = std::function<void(Args...)>;
 
-    Event() : m_state(std::make_shared<State>()) {}
-    // A copied owner starts with no listeners.
-    Event(const Event&) : Event() {}
+    Event() : Event(EventMode::Multicast) {}
+    explicit Event(EventMode mode) : m_state(std::make_shared<State>(mode)) {}
+    // A copied owner starts with no listeners (in the same mode).
+    Event(const Event& other) : Event(other.Mode()) {}
     Event& operator=(const Event&) { return *this; }
     ~Event() = default;
+
+    EventMode Mode() const { return m_state->mode; }
 
     // Listener bound to a receiver's member function; ends with the receiver.
     template <class T, class C>
@@ -135,7 +171,7 @@ public:
     template <class T, class C>
         requires std::is_base_of_v<C, T>
     void Add(const Ref<T>& receiver, void (C::*method)(Args...)) {
-        Insert(Receiver(receiver), detail::MethodKey::Of(method), Bind(receiver, method));
+        Insert(Receiver(receiver), ListenerKey::Of(method), Bind(receiver, method));
     }
     // Removes the last listener with this receiver and method; false if none.
     template <class T, class C>
@@ -146,21 +182,30 @@ public:
     template <class T, class C>
         requires std::is_base_of_v<C, T>
     bool Remove(const Ref<T>& receiver, void (C::*method)(Args...)) {
-        return m_state->RemoveLast(Receiver(receiver), detail::MethodKey::Of(method));
+        return Remove(Receiver(receiver), ListenerKey::Of(method));
     }
     // A function that lives while `receiver` does (a Ref, an object or a
     // Lifetime); only a token removes it earlier.
     void Add(Receiver receiver, Handler fn) { Insert(std::move(receiver), {}, std::move(fn)); }
+    // The same with an identity, so that Remove (and a Counted event) can
+    // tell it again.
+    void Add(Receiver receiver, ListenerKey key, Handler fn) { Insert(std::move(receiver), key, std::move(fn)); }
+    // Removes the last listener with this receiver and key; false if none.
+    // On a Counted event the entry goes whatever holds it has.
+    bool Remove(const Receiver& receiver, const ListenerKey& key) { return m_state->RemoveLast(receiver, key); }
 
     template <class T, class C>
         requires std::is_base_of_v<C, T>
     [[nodiscard]] Subscription Subscribe(T* receiver, void (C::*method)(Args...)) {
         Ref<T> ref(receiver);
-        uint64_t id = Insert(Receiver(ref), detail::MethodKey::Of(method), Bind(ref, method));
+        uint64_t id = Insert(Receiver(ref), ListenerKey::Of(method), Bind(ref, method));
         return Subscription(m_state, id);
     }
     [[nodiscard]] Subscription Subscribe(Receiver receiver, Handler fn) {
-        uint64_t id = Insert(std::move(receiver), {}, std::move(fn));
+        return Subscribe(std::move(receiver), ListenerKey(), std::move(fn));
+    }
+    [[nodiscard]] Subscription Subscribe(Receiver receiver, ListenerKey key, Handler fn) {
+        uint64_t id = Insert(std::move(receiver), key, std::move(fn));
         return Subscription(m_state, id);
     }
     // The token is the only bound on the listener's life.
@@ -173,6 +218,7 @@ public:
         std::shared_ptr<const std::vector<Listener>> snapshot = state->list;
         bool sawDead = false;
         for (const Listener& l : *snapshot) {
+            if (l.removed && *l.removed) continue;
             if (!l.receiver.IsAlive()) {
                 sawDead = true;
                 continue;
@@ -183,8 +229,11 @@ public:
     }
     void operator()(Args... args) const { Raise(args...); }
 
-    // Affects later dispatches only.
-    void Clear() { m_state->list = std::make_shared<const std::vector<Listener>>(); }
+    // On a Multicast event this affects later dispatches only.
+    void Clear() {
+        for (const Listener& l : *m_state->list) m_state->MarkRemoved(l);
+        m_state->list = std::make_shared<const std::vector<Listener>>();
+    }
     size_t Count() const {
         size_t n = 0;
         for (const Listener& l : *m_state->list) n += l.receiver.IsAlive() ? 1 : 0;
@@ -196,10 +245,17 @@ private:
     struct Listener {
         uint64_t id;
         Receiver receiver;
-        detail::MethodKey key;
+        ListenerKey key;
         Handler fn;
+        // Counted only: the adds the entry stands for, and a flag the
+        // snapshots of running dispatches share.
+        int holds = 1;
+        std::shared_ptr<bool> removed;
     };
     struct State : detail::EventCore {
+        explicit State(EventMode m) : mode(m) {}
+
+        const EventMode mode;
         std::shared_ptr<const std::vector<Listener>> list = std::make_shared<const std::vector<Listener>>();
         uint64_t nextId = 1;
 
@@ -210,21 +266,65 @@ private:
             edit(*copy);
             list = std::move(copy);
         }
-        void RemoveById(uint64_t id) override {
-            Edit([id](std::vector<Listener>& v) { std::erase_if(v, [id](const Listener& l) { return l.id == id; }); });
+        void MarkRemoved(const Listener& l) {
+            if (l.removed) *l.removed = true;
         }
-        bool RemoveLast(const Receiver& r, const detail::MethodKey& key) {
+        void EraseAt(size_t i) {
+            MarkRemoved((*list)[i]);
+            Edit([i](std::vector<Listener>& c) { c.erase(c.begin() + static_cast<std::ptrdiff_t>(i)); });
+        }
+        std::optional<size_t> IndexOf(uint64_t id) const {
+            const auto& v = *list;
+            for (size_t i = 0; i < v.size(); ++i) {
+                if (v[i].id == id) return i;
+            }
+            return std::nullopt;
+        }
+        void RemoveById(uint64_t id) override {
+            // None when Remove or Clear took the entry already.
+            std::optional<size_t> i = IndexOf(id);
+            if (!i) return;
+            if (mode == EventMode::Counted && (*list)[*i].holds > 1) {
+                Edit([i](std::vector<Listener>& c) { --c[*i].holds; });
+                return;
+            }
+            EraseAt(*i);
+        }
+        std::optional<size_t> LastMatch(const Receiver& r, const ListenerKey& key) const {
             const auto& v = *list;
             for (size_t i = v.size(); i-- > 0;) {
-                if (v[i].key == key && v[i].receiver.SameAs(r)) {
-                    Edit([i](std::vector<Listener>& c) { c.erase(c.begin() + static_cast<std::ptrdiff_t>(i)); });
-                    return true;
-                }
+                if (v[i].key == key && v[i].receiver.SameAs(r)) return i;
             }
-            return false;
+            return std::nullopt;
+        }
+        bool RemoveLast(const Receiver& r, const ListenerKey& key) {
+            std::optional<size_t> i = LastMatch(r, key);
+            if (!i) return false;
+            EraseAt(*i);
+            return true;
         }
         void PruneDead() {
-            Edit([](std::vector<Listener>& v) { std::erase_if(v, [](const Listener& l) { return !l.receiver.IsAlive(); }); });
+            Edit([this](std::vector<Listener>& v) {
+                std::erase_if(v, [this](const Listener& l) {
+                    if (l.receiver.IsAlive()) return false;
+                    MarkRemoved(l);
+                    return true;
+                });
+            });
+        }
+        uint64_t Insert(Receiver receiver, const ListenerKey& key, Handler fn) {
+            if (mode == EventMode::Counted) {
+                if (std::optional<size_t> i = LastMatch(receiver, key)) {
+                    Edit([i](std::vector<Listener>& c) { ++c[*i].holds; });
+                    return (*list)[*i].id;
+                }
+            }
+            uint64_t id = nextId++;
+            std::shared_ptr<bool> removed = mode == EventMode::Counted ? std::make_shared<bool>(false) : nullptr;
+            Edit([&](std::vector<Listener>& v) {
+                v.push_back({id, std::move(receiver), key, std::move(fn), 1, std::move(removed)});
+            });
+            return id;
         }
     };
 
@@ -235,10 +335,8 @@ private:
         };
     }
 
-    uint64_t Insert(Receiver receiver, detail::MethodKey key, Handler fn) {
-        uint64_t id = m_state->nextId++;
-        m_state->Edit([&](std::vector<Listener>& v) { v.push_back({id, std::move(receiver), key, std::move(fn)}); });
-        return id;
+    uint64_t Insert(Receiver receiver, const ListenerKey& key, Handler fn) {
+        return m_state->Insert(std::move(receiver), key, std::move(fn));
     }
 
     std::shared_ptr<State> m_state;

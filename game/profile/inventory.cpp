@@ -1,7 +1,6 @@
 #include "game/profile/inventory.hpp"
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
 
 #include "engine/core/log.hpp"
@@ -106,90 +105,11 @@ void PrefLongValueItem::AddCount(int64_t count) { m_pplCount->SetValue(Saturatin
 // ---- listeners ---------------------------------------------------------------
 
 ON_ITEM_EVENT_DELEGATE::ON_ITEM_EVENT_DELEGATE(engine::Receiver receiver, Handler fn)
-    : m_receiver(std::move(receiver)), m_fn(std::move(fn)) {
-    // Trivially destructible, so it may be a plain static.
-    static std::atomic<uint64_t> s_nextSerial{1};
-    m_key.serial = s_nextSerial.fetch_add(1, std::memory_order_relaxed);
-}
-
-bool ON_ITEM_EVENT_DELEGATE::Key::operator==(const Key& o) const {
-    if (!type || !o.type) return !type && !o.type && serial == o.serial;
-    return *type == *o.type && bytes == o.bytes;
-}
+    : m_receiver(std::move(receiver)), m_key(engine::ListenerKey::Unique()), m_fn(std::move(fn)) {}
 
 bool ON_ITEM_EVENT_DELEGATE::operator==(const ON_ITEM_EVENT_DELEGATE& other) const {
     return m_key == other.m_key && m_receiver.SameAs(other.m_receiver);
 }
-
-// The listeners of one id and type. Tokens refer to their listener by id;
-// a listener added twice counts its tokens and goes with the last one.
-class InventoryEventManager::ListenerSet : public engine::detail::EventCore {
-public:
-    struct Node {
-        uint64_t id = 0;
-        int tokens = 0;
-        bool removed = false;
-        ON_ITEM_EVENT_DELEGATE listener;
-    };
-
-    engine::Subscription Add(const std::shared_ptr<ListenerSet>& self, ON_ITEM_EVENT_DELEGATE listener) {
-        for (const std::shared_ptr<Node>& node : m_nodes) {
-            if (node->listener == listener) {
-                ++node->tokens;
-                return engine::Subscription(self, node->id);
-            }
-        }
-        auto node = std::make_shared<Node>(Node{m_nextId++, 1, false, std::move(listener)});
-        m_nodes.push_back(node);
-        return engine::Subscription(self, node->id);
-    }
-
-    void Remove(const ON_ITEM_EVENT_DELEGATE& listener) {
-        EraseIf([&](const Node& node) { return node.listener == listener; });
-    }
-
-    void RemoveById(uint64_t id) override {
-        auto it = std::find_if(m_nodes.begin(), m_nodes.end(),
-                               [id](const std::shared_ptr<Node>& node) { return node->id == id; });
-        // Gone already when RemoveListener took it.
-        if (it == m_nodes.end() || --(*it)->tokens > 0) return;
-        EraseIf([id](const Node& node) { return node.id == id; });
-    }
-
-    // Works on a snapshot; the set itself may be dropped by a listener.
-    static void Dispatch(const std::shared_ptr<ListenerSet>& set, Item& item, int64_t deltaCount) {
-        const std::vector<std::shared_ptr<Node>> snapshot = set->m_nodes;
-        bool sawDead = false;
-        for (const std::shared_ptr<Node>& node : snapshot) {
-            if (node->removed) continue;
-            if (!node->listener.IsAlive()) {
-                sawDead = true;
-                continue;
-            }
-            node->listener(item, deltaCount);
-        }
-        if (sawDead) set->EraseIf([](const Node& node) { return !node.listener.IsAlive(); });
-    }
-
-    size_t LiveCount() const {
-        size_t n = 0;
-        for (const std::shared_ptr<Node>& node : m_nodes) n += node->listener.IsAlive() ? 1 : 0;
-        return n;
-    }
-
-private:
-    template <class F>
-    void EraseIf(F&& match) {
-        std::erase_if(m_nodes, [&](const std::shared_ptr<Node>& node) {
-            if (!match(*node)) return false;
-            node->removed = true;
-            return true;
-        });
-    }
-
-    std::vector<std::shared_ptr<Node>> m_nodes;  // registration order
-    uint64_t m_nextId = 1;
-};
 
 InventoryEventManager::ListenerMap* InventoryEventManager::Container(InventoryEventType type) {
     switch (type) {
@@ -208,9 +128,11 @@ engine::Subscription InventoryEventManager::AddListener(InventoryEventType type,
                                                         ON_ITEM_EVENT_DELEGATE listener) {
     ListenerMap* container = Container(type);
     if (!container) return {};
-    std::shared_ptr<ListenerSet>& set = (*container)[id];
-    if (!set) set = std::make_shared<ListenerSet>();
-    return set->Add(set, std::move(listener));
+    std::unique_ptr<ItemEvent>& event = (*container)[id];
+    if (!event) event = std::make_unique<ItemEvent>(engine::EventMode::Counted);
+    engine::Receiver owner = listener.Owner();
+    const engine::ListenerKey key = listener.Identity();
+    return event->Subscribe(std::move(owner), key, std::move(listener));
 }
 
 void InventoryEventManager::RemoveListener(InventoryEventType type, int32_t id,
@@ -218,24 +140,25 @@ void InventoryEventManager::RemoveListener(InventoryEventType type, int32_t id,
     ListenerMap* container = Container(type);
     if (!container) return;
     // An emptied set stays.
-    if (std::shared_ptr<ListenerSet>* set = container->Find(id)) (*set)->Remove(listener);
+    if (std::unique_ptr<ItemEvent>* event = container->Find(id)) {
+        (*event)->Remove(listener.Owner(), listener.Identity());
+    }
 }
 
 void InventoryEventManager::Dispatch(InventoryEventType type, Item& item, int64_t deltaCount) {
     ListenerMap* container = Container(type);
     if (!container) return;
-    std::shared_ptr<ListenerSet>* found = container->Find(item.ID());
-    if (!found) return;
-    // Held here: a listener may drop the whole inventory, this manager with it.
-    const std::shared_ptr<ListenerSet> set = *found;
-    ListenerSet::Dispatch(set, item, deltaCount);
+    std::unique_ptr<ItemEvent>* found = container->Find(item.ID());
+    // A listener may drop the whole inventory, this manager with it: the
+    // event holds what its dispatch needs.
+    if (found) (*found)->Raise(item, deltaCount);
 }
 
 size_t InventoryEventManager::ListenerCount(InventoryEventType type, int32_t id) const {
     const ListenerMap* container = GetListenerContainerByEventType(type);
     if (!container) return 0;
-    const std::shared_ptr<ListenerSet>* set = container->Find(id);
-    return set ? (*set)->LiveCount() : 0;
+    const std::unique_ptr<ItemEvent>* event = container->Find(id);
+    return event ? (*event)->Count() : 0;
 }
 
 // ---- inventory -------------------------------------------------------------

@@ -6,7 +6,6 @@
 // of adds and consumes; every successful consume goes to the task hub.
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,7 +13,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/lazy_singleton.hpp"
@@ -87,7 +85,7 @@ public:
     template <class T, class C>
         requires std::is_base_of_v<C, T> && std::is_base_of_v<engine::Object, T>
     ON_ITEM_EVENT_DELEGATE(T* receiver, void (C::*method)(Item&, int64_t))
-        : m_receiver(engine::Ref<T>(receiver)), m_key(KeyOf(method)) {
+        : m_receiver(engine::Ref<T>(receiver)), m_key(engine::ListenerKey::Of(method)) {
         engine::Ref<T> ref(receiver);
         m_fn = [ref, method](Item& item, int64_t delta) {
             if (T* p = ref.Get()) (p->*method)(item, delta);
@@ -97,7 +95,7 @@ public:
     template <class T, class C>
         requires std::is_base_of_v<C, T>
     ON_ITEM_EVENT_DELEGATE(const engine::Lifetime& life, T* receiver, void (C::*method)(Item&, int64_t))
-        : m_receiver(life), m_key(KeyOf(method)) {
+        : m_receiver(life), m_key(engine::ListenerKey::Of(method)) {
         m_fn = [receiver, method](Item& item, int64_t delta) { (receiver->*method)(item, delta); };
     }
     // A function that lives while `receiver` does; equal only to its copies.
@@ -109,32 +107,22 @@ public:
     void operator()(Item& item, int64_t deltaCount) const {
         if (m_fn && m_receiver.IsAlive()) m_fn(item, deltaCount);
     }
+    // What an event tells this listener by: the receiver and the handler's key.
+    const engine::Receiver& Owner() const { return m_receiver; }
+    const engine::ListenerKey& Identity() const { return m_key; }
 
 private:
-    struct Key {
-        const std::type_info* type = nullptr;  // of the member function; none for a plain function
-        std::array<unsigned char, 16> bytes{};
-        uint64_t serial = 0;  // plain functions only
-        bool operator==(const Key& o) const;
-    };
-    template <class M>
-    static Key KeyOf(M method) {
-        static_assert(sizeof(M) <= 16, "member function pointer too large");
-        Key key;
-        key.type = &typeid(M);
-        std::memcpy(key.bytes.data(), &method, sizeof(M));
-        return key;
-    }
-
     engine::Receiver m_receiver;
-    Key m_key;
+    engine::ListenerKey m_key;
     Handler m_fn;
 };
 
 class InventoryEventManager {
 public:
-    class ListenerSet;
-    using ListenerMap = engine::OrderedMap<int32_t, std::shared_ptr<ListenerSet>>;
+    // The listeners of one id and type: an equal listener shares one entry
+    // and counts its tokens.
+    using ItemEvent = engine::Event<Item&, int64_t>;
+    using ListenerMap = engine::OrderedMap<int32_t, std::unique_ptr<ItemEvent>>;
 
     // ADD or CONSUME: registers the listener for the id (once: adding it
     // again only gives another token for it). The listener stays until

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 
 using engine::Callback;
 using engine::Event;
+using engine::EventMode;
 using engine::GameObject;
+using engine::ListenerKey;
 using engine::Ref;
 using engine::Subscription;
 
@@ -252,6 +255,189 @@ TEST_F(EventTest, ACopiedOwnerStartsWithNoCallbackOrSubscriptions) {
     Callback<int> passed = original.onDone;
     EXPECT_TRUE(passed.Invoke(2));
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2"}));
+}
+
+TEST_F(EventTest, AKeyNamesAFunctionListenerForRemove) {
+    Event<int> ev;
+    std::vector<std::string> log;
+    engine::Lifetime life;
+    const ListenerKey key = ListenerKey::Unique();
+    ev.Add(life, key, [&](int v) { log.push_back("first" + std::to_string(v)); });
+    ev.Add(life, key, [&](int v) { log.push_back("second" + std::to_string(v)); });
+    ev.Add(life, [&](int v) { log.push_back("keyless" + std::to_string(v)); });
+    EXPECT_FALSE(ev.Remove(life, ListenerKey::Unique()));
+    EXPECT_FALSE(ev.Remove(life, ListenerKey()));  // a keyless listener is never matched
+    EXPECT_FALSE(ev.Remove(engine::Lifetime(), key));
+    EXPECT_TRUE(ev.Remove(life, key));  // the last match only
+    ev.Raise(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"first1", "keyless1"}));
+}
+
+// Which listeners a Counted event takes as one: two adds, one entry or two.
+TEST_F(EventTest, CountedEventSharesAnEntryOnlyBetweenEqualListeners) {
+    auto* a = Make("a");
+    auto* b = Make("b");
+    engine::Lifetime life;
+    engine::Lifetime otherLife;
+    const ListenerKey key = ListenerKey::Unique();
+    const ListenerKey otherKey = ListenerKey::Unique();
+    struct Case {
+        const char* name;
+        std::function<Subscription(Event<int>&)> first;
+        std::function<Subscription(Event<int>&)> second;
+        size_t entries;
+    };
+    auto fn = [](int) {};
+    std::vector<Case> cases = {
+        {"same receiver and method",
+         [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
+         [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); }, 1},
+        {"same receiver, other method",
+         [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
+         [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnOther); }, 2},
+        {"other receiver, same method",
+         [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
+         [&](Event<int>& ev) { return ev.Subscribe(b, &Listener::OnValue); }, 2},
+        {"function with the same key and lifetime",
+         [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
+         [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); }, 1},
+        {"function with the same key, other lifetime",
+         [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
+         [&](Event<int>& ev) { return ev.Subscribe(otherLife, key, fn); }, 2},
+        {"function with another key",
+         [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
+         [&](Event<int>& ev) { return ev.Subscribe(life, otherKey, fn); }, 2},
+        {"functions without a key",
+         [&](Event<int>& ev) { return ev.Subscribe(life, fn); },
+         [&](Event<int>& ev) { return ev.Subscribe(life, fn); }, 2},
+    };
+    for (const Case& c : cases) {
+        Event<int> ev(EventMode::Counted);
+        Subscription first = c.first(ev);
+        Subscription second = c.second(ev);
+        EXPECT_EQ(ev.Count(), c.entries) << c.name;
+        // A shared entry stays with the other token; of two entries one is left.
+        first.Reset();
+        EXPECT_EQ(ev.Count(), 1u) << c.name;
+        second.Reset();
+        EXPECT_TRUE(ev.Empty()) << c.name;
+    }
+}
+
+TEST_F(EventTest, CountedEventCallsASharedListenerOnceUntilItsLastTokenGoes) {
+    Event<int> ev(EventMode::Counted);
+    auto* a = Make("a");
+    Subscription first = ev.Subscribe(a, &Listener::OnValue);
+    Subscription second = ev.Subscribe(a, &Listener::OnValue);
+    ev.Raise(1);
+    // Overwriting a token with the other releases one hold only.
+    first = std::move(second);
+    ev.Raise(2);
+    first.Reset();
+    ev.Raise(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a2"}));
+    EXPECT_TRUE(ev.Empty());
+}
+
+TEST_F(EventTest, CountedRemoveTakesTheEntryAtOnceAndOldTokensStayHarmless) {
+    Event<int> ev(EventMode::Counted);
+    auto* a = Make("a");
+    Subscription first = ev.Subscribe(a, &Listener::OnValue);
+    Subscription second = ev.Subscribe(a, &Listener::OnValue);
+    EXPECT_TRUE(ev.Remove(a, &Listener::OnValue));
+    EXPECT_FALSE(ev.Remove(a, &Listener::OnValue));
+    ev.Raise(1);
+    EXPECT_TRUE(ev.Empty());
+
+    // Added again it is a new entry: a token of the removed one does not end it.
+    Subscription again = ev.Subscribe(a, &Listener::OnValue);
+    first.Reset();
+    second.Reset();
+    ev.Raise(2);
+    EXPECT_EQ(ev.Count(), 1u);
+
+    // An add without a token is a hold that only Remove or the receiver ends.
+    ev.Add(a, &Listener::OnValue);
+    again.Reset();
+    ev.Raise(3);
+    engine::DestroyImmediate(&a->gameObject());
+    ev.Raise(4);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a2", "a3"}));
+    EXPECT_TRUE(ev.Empty());
+}
+
+// The dispatch table of a Counted event: removals reach the running dispatch,
+// adds wait for the next one.
+TEST_F(EventTest, CountedEventRemovalsTakeEffectInTheRunningDispatch) {
+    struct Case {
+        const char* name;
+        std::function<void(Event<int>&, std::vector<std::string>&, Subscription&, Subscription&)> firstListener;
+        std::vector<std::string> firstRaise;
+        std::vector<std::string> secondRaise;
+    };
+    static const ListenerKey kSecond = ListenerKey::Unique();
+    std::vector<Case> cases = {
+        {"removed by an earlier listener is not called",
+         [](Event<int>& ev, std::vector<std::string>&, Subscription&, Subscription&) {
+             ev.Remove(engine::Receiver(), kSecond);
+         },
+         {"first1"},
+         {"first2"}},
+        {"its last token reset by an earlier listener",
+         [](Event<int>&, std::vector<std::string>&, Subscription& second, Subscription& extra) {
+             second.Reset();
+             extra.Reset();
+         },
+         {"first1"},
+         {"first2"}},
+        {"one of two tokens reset keeps it",
+         [](Event<int>&, std::vector<std::string>&, Subscription& second, Subscription&) { second.Reset(); },
+         {"first1", "second1"},
+         {"first2", "second2"}},
+        {"cleared by an earlier listener",
+         [](Event<int>& ev, std::vector<std::string>&, Subscription&, Subscription&) { ev.Clear(); },
+         {"first1"},
+         {}},
+        {"added during dispatch is not called",
+         [](Event<int>& ev, std::vector<std::string>& log, Subscription&, Subscription&) {
+             static Subscription added;
+             added = ev.Subscribe([&log](int v) { log.push_back("new" + std::to_string(v)); });
+         },
+         {"first1", "second1"},
+         {"first2", "second2", "new2"}},
+    };
+    for (auto& c : cases) {
+        Event<int> ev(EventMode::Counted);
+        std::vector<std::string> log;
+        Subscription second;
+        Subscription extra;
+        bool armed = true;
+        auto first = ev.Subscribe([&](int v) {
+            log.push_back("first" + std::to_string(v));
+            if (armed) {
+                armed = false;
+                c.firstListener(ev, log, second, extra);
+            }
+        });
+        auto secondFn = [&](int v) { log.push_back("second" + std::to_string(v)); };
+        second = ev.Subscribe(engine::Receiver(), kSecond, secondFn);
+        extra = ev.Subscribe(engine::Receiver(), kSecond, secondFn);
+        ev.Raise(1);
+        EXPECT_EQ(log, c.firstRaise) << c.name;
+        log.clear();
+        ev.Raise(2);
+        EXPECT_EQ(log, c.secondRaise) << c.name;
+    }
+}
+
+TEST_F(EventTest, ACopiedEventKeepsItsModeButNoListeners) {
+    Event<int> counted(EventMode::Counted);
+    auto* a = Make("a");
+    counted.Add(a, &Listener::OnValue);
+    Event<int> copy = counted;
+    EXPECT_EQ(copy.Mode(), EventMode::Counted);
+    EXPECT_TRUE(copy.Empty());
+    EXPECT_EQ(Event<int>().Mode(), EventMode::Multicast);
 }
 
 engine::StaticEvent<int> s_onScore;
