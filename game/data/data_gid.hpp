@@ -3,6 +3,7 @@
 // folder ("GameData/", "StringData/", "InGameData/"). MAX ends each list and
 // names no table.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -58,5 +59,20 @@ struct DataGID {
     // of value.
     static const std::vector<std::pair<std::string_view, GameDataGID>>& GameDataMembers();
 };
+
+inline constexpr std::string_view kGameDataFolder = "GameData/";
+inline constexpr std::string_view kStringDataFolder = "StringData/";
+inline constexpr std::string_view kInGameDataFolder = "InGameData/";
+
+// The resource path of a table: its folder followed by the id in decimal,
+// no extension ("GameData/2002607933"). Every table path is built here.
+std::string TablePath(std::string_view folder, int32_t id);
+inline std::string TablePath(DataGID::GameDataGID id) { return TablePath(kGameDataFolder, static_cast<int32_t>(id)); }
+inline std::string TablePath(DataGID::StringDataGID id) {
+    return TablePath(kStringDataFolder, static_cast<int32_t>(id));
+}
+inline std::string TablePath(DataGID::InGameDataGID id) {
+    return TablePath(kInGameDataFolder, static_cast<int32_t>(id));
+}
 
 }  // namespace game

@@ -12,7 +12,7 @@ namespace game {
 int RunDataValidation(const TableTexts& texts) {
     TableTexts all = texts;
     for (DataGID::StringDataGID early : {DataGID::StringDataGID::TIP, DataGID::StringDataGID::EARLY_UI}) {
-        const std::string path = "StringData/" + std::to_string(static_cast<int32_t>(early));
+        const std::string path = TablePath(early);
         if (all.count(path)) continue;
         if (std::shared_ptr<const engine::TextAsset> asset = engine::Resources::LoadText(path))
             all.emplace(path, asset->text);

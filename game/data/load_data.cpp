@@ -35,29 +35,6 @@
 
 namespace game {
 
-const std::vector<std::pair<std::string_view, DataGID::GameDataGID>>& DataGID::GameDataMembers() {
-    using G = GameDataGID;
-    static const std::vector<std::pair<std::string_view, G>> members = {
-        {"CHARACTER", G::CHARACTER},
-        {"EVENT", G::EVENT},
-        {"ScoreBonus", G::ScoreBonus},
-        {"INTERIOR", G::INTERIOR},
-        {"Boss", G::Boss},
-        {"CUSTOMERS", G::CUSTOMERS},
-        {"Thema", G::Thema},
-        {"INSTANT_ITEM_DURATION", G::INSTANT_ITEM_DURATION},
-        {"LEVEL", G::LEVEL},
-        {"Roulette", G::Roulette},
-        {"ETC_CONFIG", G::ETC_CONFIG},
-        {"COSTUME", G::COSTUME},
-        {"MATERIAL", G::MATERIAL},
-        {"ACHIEVEMENT", G::ACHIEVEMENT},
-        {"ITEM", G::ITEM},
-        {"PRODUCT", G::PRODUCT},
-    };
-    return members;
-}
-
 namespace {
 
 using DataType = LoadData::DataType;
@@ -172,9 +149,7 @@ std::string_view LoadData::ResourcePathByType(DataType type) {
     }
 }
 
-std::string LoadData::ResourcePath(DataType type, int32_t gid) {
-    return std::string(ResourcePathByType(type)) + std::to_string(gid);
-}
+std::string LoadData::ResourcePath(DataType type, int32_t gid) { return TablePath(ResourcePathByType(type), gid); }
 
 std::string_view LoadData::GoogleDriveKey(DataType type) const {
     switch (type) {

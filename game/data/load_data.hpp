@@ -51,9 +51,9 @@ public:
     };
     using DataType = DataLoaderInfo::DataType;
 
-    static constexpr std::string_view DATA_DIR_GAME = "GameData/";
-    static constexpr std::string_view DATA_DIR_STRING = "StringData/";
-    static constexpr std::string_view DATA_DIR_INGAME = "InGameData/";
+    static constexpr std::string_view DATA_DIR_GAME = kGameDataFolder;
+    static constexpr std::string_view DATA_DIR_STRING = kStringDataFolder;
+    static constexpr std::string_view DATA_DIR_INGAME = kInGameDataFolder;
     // Appended to the spreadsheet host: {0} the document key, {1} the table id.
     static constexpr std::string_view STRING_FORMAT_GOOGLEDRIVE_URL =
         "/spreadsheet/pub?key={0}&single=true&output=csv&gid={1}";

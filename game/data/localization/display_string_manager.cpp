@@ -6,9 +6,7 @@
 
 namespace game {
 
-std::string StringDataPath(StringDataGID gid) {
-    return "StringData/" + std::to_string(static_cast<int64_t>(gid));
-}
+std::string StringDataPath(StringDataGID gid) { return TablePath(gid); }
 
 std::span<const CsvField<DisplayStringCSV>> DisplayStringCSV::Fields() {
     static const auto fields = KeyAndLanguageFields("ID", &DisplayStringCSV::ID);

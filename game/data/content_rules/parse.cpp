@@ -1,0 +1,189 @@
+#include "game/data/content_rules/rules.hpp"
+
+namespace game::content_rules {
+
+namespace {
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n') {
+            lines.push_back(text.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return lines;
+}
+
+template <class R>
+bool IsNumberField(std::string_view name) {
+    for (const CsvField<R>& field : R::Fields()) {
+        if (field.name == name) return !std::holds_alternative<std::optional<std::string> R::*>(field.member);
+    }
+    return false;
+}
+
+// What is wrong with a cell as text, or the empty text. Cells are shown and
+// compared as UTF-8, and a control character shows as nothing or breaks
+// the line it is drawn on; that includes the tab, which no table uses (the
+// phrase tables write a line break as the two characters \n).
+std::string TextProblem(std::string_view cell) {
+    if (!engine::IsValidUtf8(cell)) return "is not valid UTF-8";
+    for (size_t pos = 0; pos < cell.size();) {
+        const char32_t c = engine::DecodeUtf8(cell, pos);
+        if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
+            char code[8];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+            return std::string("holds the control character ") + code;
+        }
+    }
+    return "";
+}
+
+// The format rules of every table, then the rows through the real reader.
+template <class R>
+Table<R> Parse(const TableTexts& texts, const std::string& path, Need need, Report& report) {
+    Table<R> table;
+    table.path = path;
+    auto found = texts.find(path);
+    if (found == texts.end()) {
+        report.Table(path, "not found");
+        return table;
+    }
+    const std::string& text = found->second;
+    // Read lines as the reader does: the text trimmed, carriage returns dropped.
+    std::string clean;
+    for (char c : engine::Trim(text)) {
+        if (c != '\r') clean.push_back(c);
+    }
+    const std::vector<std::string_view> lines = SplitLines(clean);
+
+    const std::vector<std::string_view> headerCells = SplitCsvLine(lines.front());
+    if (lines.front().find('"') != std::string_view::npos) {
+        report.Header(path, "double quote in a column name");
+        return table;
+    }
+    for (std::string_view cell : headerCells) {
+        if (std::string problem = TextProblem(cell); !problem.empty()) {
+            report.Header(path, "column name " + Quote(cell) + " " + problem);
+        }
+    }
+    std::vector<std::string> names;
+    bool dropped = false;
+    for (std::string_view cell : headerCells) {
+        if (cell.empty() || engine::ToLowerInvariant(cell) == "end") {
+            dropped = true;
+            continue;
+        }
+        if (dropped) {
+            report.Header(path, "an empty or \"end\" cell stands before column " + std::string(cell) +
+                                    "; such cells may only close the header");
+            return table;
+        }
+        names.emplace_back(cell);
+    }
+    std::vector<std::string> missing;
+    for (const CsvField<R>& field : R::Fields()) {
+        if (std::find(names.begin(), names.end(), field.name) == names.end()) missing.emplace_back(field.name);
+    }
+    if (!missing.empty()) {
+        report.Header(path,
+                      "missing column" + std::string(missing.size() > 1 ? "s " : " ") + engine::Join(", ", missing));
+        return table;
+    }
+
+    std::vector<int> recordRows;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        const int row = static_cast<int>(i);
+        const std::string_view line = lines[i];
+        const std::vector<std::string_view> cells = SplitCsvLine(line);
+        if (cells.size() == 1) {
+            // Blank lines are not records; a line of one cell is a record gone wrong.
+            if (!engine::Trim(line).empty()) {
+                report.Row(path, row, "1 cell for " + std::to_string(names.size()) + " columns (the line is not read)");
+            }
+            continue;
+        }
+        recordRows.push_back(row);
+        if (line.find('"') != std::string_view::npos) report.Row(path, row, "double quote in a cell");
+        if (cells.size() < names.size()) {
+            report.Row(path, row,
+                       std::to_string(cells.size()) + " cells for " + std::to_string(names.size()) + " columns");
+        } else if (cells.size() > headerCells.size()) {
+            report.Row(path, row,
+                       std::to_string(cells.size()) + " cells for " + std::to_string(headerCells.size()) +
+                           " header cells (a comma inside a cell)");
+        }
+        for (size_t k = 0; k < names.size() && k < cells.size(); ++k) {
+            if (std::string problem = TextProblem(cells[k]); !problem.empty()) {
+                report.Row(path, row, "column " + names[k] + " " + problem);
+            }
+        }
+        std::set<std::string_view> seen;
+        for (size_t k = 0; k < names.size() && k < cells.size(); ++k) {
+            if (!seen.insert(names[k]).second || !IsNumberField<R>(names[k])) continue;
+            R scratch{};
+            if (scratch.SetField(names[k], cells[k]) == CsvCellResult::Unconvertible) {
+                report.Row(path, row, "column " + names[k] + " holds " + Quote(cells[k]) + ", not a number");
+            }
+        }
+    }
+
+    CSV2Class<R> reader(path, CsvBadRow::KeepWithDefaults);
+    reader.Load(text);
+    std::optional<std::vector<R>> rows = reader.TakeAll();
+    table.rows = rows ? std::move(*rows) : std::vector<R>();
+    // The reader and the pass above skip the same lines, so the rows pair up.
+    table.rows.resize(std::min(table.rows.size(), recordRows.size()));
+    recordRows.resize(table.rows.size());
+    table.rowNumbers = std::move(recordRows);
+    if (need == Need::Rows && table.rows.empty()) {
+        report.Table(path, "no data rows");
+        return table;
+    }
+    table.usable = true;
+    return table;
+}
+
+}  // namespace
+
+Tables ParseTables(const TableTexts& texts, Report& report) {
+    const Paths& p = P();
+    Tables t;
+    t.boss = Parse<BossDataCSV>(texts, p.boss, Need::MayBeEmpty, report);
+    t.level = Parse<LevelDataFromCSV>(texts, p.level, Need::Rows, report);
+    t.thema = Parse<ThemaDataCSV>(texts, p.thema, Need::Rows, report);
+    t.config = Parse<EtcConfigData>(texts, p.config, Need::Rows, report);
+    t.character = Parse<CharacterData>(texts, p.character, Need::Rows, report);
+    t.item = Parse<ItemDataCSV>(texts, p.item, Need::Rows, report);
+    t.costume = Parse<CostumeDataFromCSV>(texts, p.costume, Need::Rows, report);
+    t.material = Parse<MaterialDataFromCSV>(texts, p.material, Need::Rows, report);
+    t.interior = Parse<InteriorDataCSV>(texts, p.interior, Need::Rows, report);
+    t.customer = Parse<CustomerDataFromCSV>(texts, p.customer, Need::Rows, report);
+    t.achievement = Parse<AchievementData>(texts, p.achievement, Need::MayBeEmpty, report);
+    t.product = Parse<ProductDataCSVRow>(texts, p.product, Need::Rows, report);
+    t.duration = Parse<InstantItemDurationDataFromCSV>(texts, p.duration, Need::Rows, report);
+    t.event = Parse<EventDataFromCSV>(texts, p.event, Need::MayBeEmpty, report);
+    t.roulette = Parse<RouletteDataFromCSV>(texts, p.roulette, Need::Rows, report);
+    t.scoreBonus = Parse<ScoreBonusDataFromCSV>(texts, p.scoreBonus, Need::MayBeEmpty, report);
+    t.characterName = Parse<CharacterNameDataCSV>(texts, p.characterName, Need::Rows, report);
+    t.costumeName = Parse<CostumeNameDataFromCSV>(texts, p.costumeName, Need::Rows, report);
+    t.interiorName = Parse<InteriorNameDataFromCSV>(texts, p.interiorName, Need::Rows, report);
+    t.myinfo = Parse<MyinfoDataFromCSV>(texts, p.myinfo, Need::Rows, report);
+    t.ui = Parse<DisplayStringCSV>(texts, p.ui, Need::Rows, report);
+    t.mission = Parse<DisplayStringCSV>(texts, p.mission, Need::MayBeEmpty, report);
+    t.achievementText = Parse<DisplayStringCSV>(texts, p.achievementText, Need::MayBeEmpty, report);
+    t.productName = Parse<DisplayStringCSV>(texts, p.productName, Need::Rows, report);
+    t.itemName = Parse<DisplayStringCSV>(texts, p.itemName, Need::Rows, report);
+    t.country = Parse<CountryData>(texts, p.country, Need::MayBeEmpty, report);
+    t.vehicleName = Parse<DisplayStringCSV>(texts, p.vehicleName, Need::MayBeEmpty, report);
+    t.pattern = Parse<PlatformDataRowCSV>(texts, p.pattern, Need::Rows, report);
+    t.patternItem = Parse<PatternItemDataCSV>(texts, p.patternItem, Need::Rows, report);
+    t.tuning = Parse<JuxInGameConfigCSV>(texts, p.tuning, Need::Rows, report);
+    t.tip = Parse<DisplayStringCSV>(texts, p.tip, Need::Rows, report);
+    t.earlyUi = Parse<DisplayStringCSV>(texts, p.earlyUi, Need::MayBeEmpty, report);
+    return t;
+}
+
+}  // namespace game::content_rules
