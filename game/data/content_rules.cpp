@@ -1,9 +1,12 @@
 #include "game/data/content_rules.hpp"
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/data/content_rules/rules.hpp"
+#include "game/data/csv_table.hpp"
+#include "game/data/data_validation.hpp"
 
 namespace game {
 
@@ -24,8 +27,18 @@ const std::vector<std::string>& ContentTablePaths() {
 }
 
 int CheckContent(const TableTexts& texts, const ContentBreachSink& sink) {
+    CsvTables tables;
+    for (const std::string& path : ContentTablePaths()) {
+        if (auto found = texts.find(path); found != texts.end()) {
+            tables.emplace(path, std::make_shared<const CsvTable>(found->second));
+        }
+    }
+    return CheckContentTables(tables, sink);
+}
+
+int CheckContentTables(const CsvTables& tables, const ContentBreachSink& sink) {
     Report report(sink, P().tuning);
-    const Tables t = ParseTables(texts, report);
+    const Tables t = ParseTables(tables, report);
     const Index x = BuildIndex(t);
     CheckBosses(report, t, x);
     CheckLevels(report, t, x);

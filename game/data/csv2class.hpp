@@ -13,6 +13,7 @@
 // Breaking the format (a short record, a number that does not convert) is
 // logged with the table and line. By default such a row is skipped; tables
 // whose row position is an id keep the row with default values instead.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -28,6 +29,7 @@
 #include "engine/text/number.hpp"
 #include "engine/text/ordered_map.hpp"
 #include "engine/text/strings.hpp"
+#include "game/data/csv_table.hpp"
 
 namespace game {
 
@@ -42,25 +44,6 @@ struct CsvField {
 };
 
 enum class CsvCellResult { Set, NoField, Unconvertible };
-
-// Cells of one line, split at every comma followed by an even number of
-// double quotes in the rest of the line. The pieces point into `line`.
-inline std::vector<std::string_view> SplitCsvLine(std::string_view line) {
-    size_t quotesLeft = 0;
-    for (char c : line) quotesLeft += (c == '"');
-    std::vector<std::string_view> cells;
-    size_t start = 0;
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"') {
-            --quotesLeft;
-        } else if (line[i] == ',' && quotesLeft % 2 == 0) {
-            cells.push_back(line.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    cells.push_back(line.substr(start));
-    return cells;
-}
 
 template <class Row>
 class CSV2ClassBase {
@@ -79,17 +62,28 @@ public:
     }
 
     CsvCellResult SetField(std::string_view name, std::string_view text) {
-        Row& row = static_cast<Row&>(*this);
-        for (const CsvField<Row>& field : Row::Fields()) {
-            if (field.name != name) continue;
-            return std::visit([&](auto member) { return Assign(row.*member, text); }, field.member);
-        }
+        if (const CsvField<Row>* field = FieldNamed(name)) return SetField(*field, text);
         return CsvCellResult::NoField;
+    }
+    CsvCellResult SetField(const CsvField<Row>& field, std::string_view text) {
+        Row& row = static_cast<Row&>(*this);
+        return std::visit([&](auto member) { return Assign(row.*member, text); }, field.member);
+    }
+
+    // The first field of that name, or none.
+    static const CsvField<Row>* FieldNamed(std::string_view name) {
+        for (const CsvField<Row>& field : Row::Fields()) {
+            if (field.name == name) return &field;
+        }
+        return nullptr;
+    }
+    static bool IsNumber(const CsvField<Row>& field) {
+        return !std::holds_alternative<std::optional<std::string> Row::*>(field.member);
     }
 
 private:
     static CsvCellResult Assign(std::optional<std::string>& out, std::string_view text) {
-        out = std::string(text);
+        out.emplace(text);
         return CsvCellResult::Set;
     }
     template <class Number>
@@ -124,23 +118,37 @@ public:
     explicit CSV2Class(std::string tableName = "table", CsvBadRow badRow = CsvBadRow::Skip)
         : m_tableName(std::move(tableName)), m_badRow(badRow) {}
 
-    // Replaces the rows with those of `text`. False when some line broke the
-    // format (each breach logged once); the good rows are there either way.
-    bool Load(std::string_view text) {
-        std::string clean;
-        clean.reserve(text.size() + 1);
-        for (char c : engine::Trim(text)) {
-            if (c != '\r') clean.push_back(c);
+    // The field each column fills, by position among the header cells that
+    // remain once empty and "end" cells are dropped; none for a name with no
+    // field or one that came before (the first of a name is read).
+    using Columns = std::vector<const CsvField<T>*>;
+    static Columns ColumnsOf(std::span<const std::string> names) {
+        Columns columns(names.size(), nullptr);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const auto before = names.begin() + static_cast<std::ptrdiff_t>(i);
+            if (std::find(names.begin(), before, names[i]) == before) columns[i] = T::FieldNamed(names[i]);
         }
-        clean.push_back('\n');
-
-        std::vector<std::string_view> lines = SplitLines(clean);
+        return columns;
+    }
+    // The column names of a header, empty and "end" cells dropped.
+    static std::vector<std::string> ColumnNames(std::span<const std::string_view> header) {
         std::vector<std::string> names;
-        bool ok = true;
-        for (std::string_view cell : SplitCsvLine(lines.front())) {
+        for (std::string_view cell : header) {
             if (cell.empty() || engine::ToLowerInvariant(cell) == "end") continue;
             names.emplace_back(cell);
         }
+        return names;
+    }
+
+    // Replaces the rows with those of `text`. False when some line broke the
+    // format (each breach logged once); the good rows are there either way.
+    bool Load(std::string_view text) {
+        const CsvTable table{std::string(text)};
+        return Load(table);
+    }
+    bool Load(const CsvTable& table) {
+        const std::vector<std::string> names = ColumnNames(table.Cells(0));
+        bool ok = true;
         for (size_t i = 0; i < names.size(); ++i) {
             for (size_t j = 0; j < i; ++j) {
                 if (names[i] == names[j]) {
@@ -152,9 +160,11 @@ public:
             }
         }
 
+        const Columns columns = ColumnsOf(names);
         masters.emplace();
-        for (size_t i = 1; i < lines.size(); ++i) {
-            ok = ParseLine(lines[i], names, i + 1) && ok;
+        masters->reserve(table.LineCount() - 1);
+        for (size_t i = 1; i < table.LineCount(); ++i) {
+            ok = ParseCells(table.Cells(i), table.LineHasQuote(i), columns, i + 1) && ok;
         }
         return ok;
     }
@@ -166,46 +176,36 @@ public:
 
     // One data line (1-based `lineNumber` for log lines) into a row.
     bool ParseLine(std::string_view line, const std::vector<std::string>& names, size_t lineNumber) {
-        const std::vector<std::string_view> cells = SplitCsvLine(line);
-        if (cells.size() == 1) return true;
-        if (line.find('"') != std::string_view::npos) {
-            engine::Log::Warning(Where(lineNumber) + ": double quotes are kept as part of the cell text");
-        }
-        if (cells.size() < names.size()) {
-            engine::Log::Error(Where(lineNumber) + ": " + std::to_string(cells.size()) + " cells for " +
-                               std::to_string(names.size()) + " columns" + Outcome());
-            if (m_badRow == CsvBadRow::Skip) return false;
-        }
-        engine::OrderedMap<std::string, std::string> map;
-        for (size_t i = 0; i < names.size() && i < cells.size(); ++i) {
-            if (!map.Contains(names[i])) map.Set(names[i], std::string(cells[i]));
-        }
-        T row{};
-        std::string badColumn;
-        const bool clean = row.Load(map, &badColumn);
-        if (!clean) {
-            const std::string* cell = map.Find(badColumn);
-            engine::Log::Error(Where(lineNumber) + ": column " + badColumn + " holds \"" +
-                               engine::EscapeForLog(cell ? *cell : std::string()) + "\", not a number" + Outcome());
-            if (m_badRow == CsvBadRow::Skip) return false;
-        }
-        masters->push_back(std::move(row));
-        return clean && cells.size() >= names.size();
+        if (!masters) masters.emplace();
+        return ParseCells(SplitCsvLine(line), line.find('"') != std::string_view::npos, ColumnsOf(names), lineNumber);
     }
 
 private:
-    static std::vector<std::string_view> SplitLines(std::string_view text) {
-        std::vector<std::string_view> lines;
-        size_t start = 0;
-        for (size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                lines.push_back(text.substr(start, i - start));
-                start = i + 1;
-            }
+    bool ParseCells(std::span<const std::string_view> cells, bool quoted, const Columns& columns, size_t lineNumber) {
+        if (cells.size() == 1) return true;
+        if (quoted) engine::Log::Warning(Where(lineNumber) + ": double quotes are kept as part of the cell text");
+        if (cells.size() < columns.size()) {
+            engine::Log::Error(Where(lineNumber) + ": " + std::to_string(cells.size()) + " cells for " +
+                               std::to_string(columns.size()) + " columns" + Outcome());
+            if (m_badRow == CsvBadRow::Skip) return false;
         }
-        lines.push_back(text.substr(start));
-        return lines;
+        // Fields are set in column order; the first cell that does not
+        // convert is the one reported (its field keeps 0).
+        T row{};
+        std::optional<size_t> bad;
+        for (size_t i = 0; i < columns.size() && i < cells.size(); ++i) {
+            if (!columns[i]) continue;
+            if (row.SetField(*columns[i], cells[i]) == CsvCellResult::Unconvertible && !bad) bad = i;
+        }
+        if (bad) {
+            engine::Log::Error(Where(lineNumber) + ": column " + std::string(columns[*bad]->name) + " holds \"" +
+                               engine::EscapeForLog(cells[*bad]) + "\", not a number" + Outcome());
+            if (m_badRow == CsvBadRow::Skip) return false;
+        }
+        masters->push_back(std::move(row));
+        return !bad && cells.size() >= columns.size();
     }
+
     std::string Where(size_t lineNumber) const { return m_tableName + " line " + std::to_string(lineNumber); }
     std::string Outcome() const {
         return m_badRow == CsvBadRow::Skip ? "; row skipped" : "; row kept with default values";

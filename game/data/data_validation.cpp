@@ -10,14 +10,24 @@
 namespace game {
 
 int RunDataValidation(const TableTexts& texts) {
-    TableTexts all = texts;
+    CsvTables tables;
+    for (const std::string& path : ContentTablePaths()) {
+        if (auto found = texts.find(path); found != texts.end()) {
+            tables.emplace(path, std::make_shared<const CsvTable>(found->second));
+        }
+    }
+    return RunDataValidation(tables);
+}
+
+int RunDataValidation(const CsvTables& tables) {
+    CsvTables all = tables;
     for (DataGID::StringDataGID early : {DataGID::StringDataGID::TIP, DataGID::StringDataGID::EARLY_UI}) {
         const std::string path = TablePath(early);
         if (all.count(path)) continue;
         if (std::shared_ptr<const engine::TextAsset> asset = engine::Resources::LoadText(path))
-            all.emplace(path, asset->text);
+            all.emplace(path, std::make_shared<const CsvTable>(asset->text));
     }
-    int breaches = CheckContent(all, [](const ContentBreach& breach) {
+    int breaches = CheckContentTables(all, [](const ContentBreach& breach) {
         // A fatal breach is only marked; what it stops is decided elsewhere.
         engine::Log::Error((breach.fatal ? "fatal: " : "") + breach.Line());
     });

@@ -4,6 +4,7 @@
 // and the checks of the tables that have no load entry. Every breach is one
 // error line.
 #include "game/data/content_rules.hpp"
+#include "game/data/csv_table.hpp"
 
 namespace game {
 
@@ -12,5 +13,11 @@ namespace game {
 // absent. A breach of the runner tuning row is logged as fatal. Returns the
 // number of breaches.
 int RunDataValidation(const TableTexts& texts);
+// The same over the tables the load already split, each read once.
+int RunDataValidation(const CsvTables& tables);
+
+// The content rules over split tables: the breaches CheckContent gives for
+// their texts.
+int CheckContentTables(const CsvTables& tables, const ContentBreachSink& sink);
 
 }  // namespace game

@@ -4,31 +4,13 @@ namespace game::content_rules {
 
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == '\n') {
-            lines.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
-    }
-    return lines;
-}
-
-template <class R>
-bool IsNumberField(std::string_view name) {
-    for (const CsvField<R>& field : R::Fields()) {
-        if (field.name == name) return !std::holds_alternative<std::optional<std::string> R::*>(field.member);
-    }
-    return false;
-}
-
 // What is wrong with a cell as text, or the empty text. Cells are shown and
 // compared as UTF-8, and a control character shows as nothing or breaks
 // the line it is drawn on; that includes the tab, which no table uses (the
 // phrase tables write a line break as the two characters \n).
 std::string TextProblem(std::string_view cell) {
+    // Printable ASCII, as nearly every cell is, is valid UTF-8 without controls.
+    if (std::all_of(cell.begin(), cell.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) return "";
     if (!engine::IsValidUtf8(cell)) return "is not valid UTF-8";
     for (size_t pos = 0; pos < cell.size();) {
         const char32_t c = engine::DecodeUtf8(cell, pos);
@@ -43,24 +25,17 @@ std::string TextProblem(std::string_view cell) {
 
 // The format rules of every table, then the rows through the real reader.
 template <class R>
-Table<R> Parse(const TableTexts& texts, const std::string& path, Need need, Report& report) {
+Table<R> Parse(const CsvTables& tables, const std::string& path, Need need, Report& report) {
     Table<R> table;
     table.path = path;
-    auto found = texts.find(path);
-    if (found == texts.end()) {
+    auto found = tables.find(path);
+    if (found == tables.end() || !found->second) {
         report.Table(path, "not found");
         return table;
     }
-    const std::string& text = found->second;
-    // Read lines as the reader does: the text trimmed, carriage returns dropped.
-    std::string clean;
-    for (char c : engine::Trim(text)) {
-        if (c != '\r') clean.push_back(c);
-    }
-    const std::vector<std::string_view> lines = SplitLines(clean);
-
-    const std::vector<std::string_view> headerCells = SplitCsvLine(lines.front());
-    if (lines.front().find('"') != std::string_view::npos) {
+    const CsvTable& csv = *found->second;
+    const std::span<const std::string_view> headerCells = csv.Cells(0);
+    if (csv.LineHasQuote(0)) {
         report.Header(path, "double quote in a column name");
         return table;
     }
@@ -93,20 +68,20 @@ Table<R> Parse(const TableTexts& texts, const std::string& path, Need need, Repo
         return table;
     }
 
+    const typename CSV2Class<R>::Columns columns = CSV2Class<R>::ColumnsOf(names);
     std::vector<int> recordRows;
-    for (size_t i = 1; i < lines.size(); ++i) {
+    for (size_t i = 1; i < csv.LineCount(); ++i) {
         const int row = static_cast<int>(i);
-        const std::string_view line = lines[i];
-        const std::vector<std::string_view> cells = SplitCsvLine(line);
+        const std::span<const std::string_view> cells = csv.Cells(i);
         if (cells.size() == 1) {
             // Blank lines are not records; a line of one cell is a record gone wrong.
-            if (!engine::Trim(line).empty()) {
+            if (!engine::Trim(csv.Line(i)).empty()) {
                 report.Row(path, row, "1 cell for " + std::to_string(names.size()) + " columns (the line is not read)");
             }
             continue;
         }
         recordRows.push_back(row);
-        if (line.find('"') != std::string_view::npos) report.Row(path, row, "double quote in a cell");
+        if (csv.LineHasQuote(i)) report.Row(path, row, "double quote in a cell");
         if (cells.size() < names.size()) {
             report.Row(path, row,
                        std::to_string(cells.size()) + " cells for " + std::to_string(names.size()) + " columns");
@@ -120,18 +95,18 @@ Table<R> Parse(const TableTexts& texts, const std::string& path, Need need, Repo
                 report.Row(path, row, "column " + names[k] + " " + problem);
             }
         }
-        std::set<std::string_view> seen;
+        // Each number column as the reader converts it (the first of a name).
+        R scratch{};
         for (size_t k = 0; k < names.size() && k < cells.size(); ++k) {
-            if (!seen.insert(names[k]).second || !IsNumberField<R>(names[k])) continue;
-            R scratch{};
-            if (scratch.SetField(names[k], cells[k]) == CsvCellResult::Unconvertible) {
+            if (!columns[k] || !R::IsNumber(*columns[k])) continue;
+            if (scratch.SetField(*columns[k], cells[k]) == CsvCellResult::Unconvertible) {
                 report.Row(path, row, "column " + names[k] + " holds " + Quote(cells[k]) + ", not a number");
             }
         }
     }
 
     CSV2Class<R> reader(path, CsvBadRow::KeepWithDefaults);
-    reader.Load(text);
+    reader.Load(csv);
     std::optional<std::vector<R>> rows = reader.TakeAll();
     table.rows = rows ? std::move(*rows) : std::vector<R>();
     // The reader and the pass above skip the same lines, so the rows pair up.
@@ -148,7 +123,7 @@ Table<R> Parse(const TableTexts& texts, const std::string& path, Need need, Repo
 
 }  // namespace
 
-Tables ParseTables(const TableTexts& texts, Report& report) {
+Tables ParseTables(const CsvTables& texts, Report& report) {
     const Paths& p = P();
     Tables t;
     t.boss = Parse<BossDataCSV>(texts, p.boss, Need::MayBeEmpty, report);

@@ -26,6 +26,7 @@
 #include "game/data/constants.hpp"
 #include "game/data/content_rules.hpp"
 #include "game/data/csv2class.hpp"
+#include "game/data/csv_table.hpp"
 #include "game/data/customer_data_manager.hpp"
 #include "game/data/data_gid.hpp"
 #include "game/data/etc_config_manager.hpp"
@@ -411,7 +412,7 @@ struct Pattern {
 };
 
 // Parses every table in load order, so format breaches come out in that order.
-Tables ParseTables(const TableTexts& texts, Report& report);
+Tables ParseTables(const CsvTables& tables, Report& report);
 Index BuildIndex(const Tables& t);
 
 void CheckConfig(Report& report, const Tables& t, const Index& x);
