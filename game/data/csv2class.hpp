@@ -146,7 +146,9 @@ public:
         const CsvTable table{std::string(text)};
         return Load(table);
     }
-    bool Load(const CsvTable& table) {
+    // Kept out of line: inlined into a caller's short-lived reader, g++ 12
+    // takes the rows for uninitialised (-Wmaybe-uninitialized).
+    [[gnu::noinline]] bool Load(const CsvTable& table) {
         const std::vector<std::string> names = ColumnNames(table.Cells(0));
         bool ok = true;
         for (size_t i = 0; i < names.size(); ++i) {
@@ -161,11 +163,12 @@ public:
         }
 
         const Columns columns = ColumnsOf(names);
-        masters.emplace();
-        masters->reserve(table.LineCount() - 1);
+        std::vector<T> rows;
+        rows.reserve(table.LineCount() - 1);
         for (size_t i = 1; i < table.LineCount(); ++i) {
-            ok = ParseCells(table.Cells(i), table.LineHasQuote(i), columns, i + 1) && ok;
+            ok = ParseCells(table.Cells(i), table.LineHasQuote(i), columns, i + 1, rows) && ok;
         }
+        masters.emplace(std::move(rows));
         return ok;
     }
 
@@ -177,11 +180,13 @@ public:
     // One data line (1-based `lineNumber` for log lines) into a row.
     bool ParseLine(std::string_view line, const std::vector<std::string>& names, size_t lineNumber) {
         if (!masters) masters.emplace();
-        return ParseCells(SplitCsvLine(line), line.find('"') != std::string_view::npos, ColumnsOf(names), lineNumber);
+        return ParseCells(SplitCsvLine(line), line.find('"') != std::string_view::npos, ColumnsOf(names), lineNumber,
+                          *masters);
     }
 
 private:
-    bool ParseCells(std::span<const std::string_view> cells, bool quoted, const Columns& columns, size_t lineNumber) {
+    bool ParseCells(std::span<const std::string_view> cells, bool quoted, const Columns& columns, size_t lineNumber,
+                    std::vector<T>& rows) {
         if (cells.size() == 1) return true;
         if (quoted) engine::Log::Warning(Where(lineNumber) + ": double quotes are kept as part of the cell text");
         if (cells.size() < columns.size()) {
@@ -202,7 +207,7 @@ private:
                                engine::EscapeForLog(cells[*bad]) + "\", not a number" + Outcome());
             if (m_badRow == CsvBadRow::Skip) return false;
         }
-        masters->push_back(std::move(row));
+        rows.push_back(std::move(row));
         return !bad && cells.size() >= columns.size();
     }
 
