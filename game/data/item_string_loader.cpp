@@ -12,8 +12,13 @@
 namespace game {
 
 void ItemStringLoader::SetData(std::string_view text) {
+    const CsvTable table{std::string(text)};
+    SetTable(table);
+}
+
+void ItemStringLoader::SetTable(const CsvTable& table) {
     CSV2Class<DisplayStringCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     std::optional<std::vector<DisplayStringCSV>> rows = reader.TakeAll();
     if (!rows) return;
 

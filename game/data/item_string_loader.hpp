@@ -14,6 +14,7 @@ public:
     static constexpr std::string_view TABLE_PATH = "StringData/2030112969";
 
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     // The names stay with the items; clearing the catalogue drops them.
     void DataClear() override {}
 };

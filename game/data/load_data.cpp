@@ -240,7 +240,7 @@ void LoadData::StartLoadData(ON_FINISH_LOADDATA fnOnFinish) {
     m_bDownloadChecked = false;
     m_bDownloadAllowed = false;
     m_pendingDownload.reset();
-    m_tableTexts.clear();
+    m_tables.clear();
 }
 
 bool LoadData::IsRestart() const {
@@ -297,7 +297,7 @@ bool LoadData::Advance() {
             if (LoadCSVFromGoogleDrive(info)) continue;  // wait for the answer
         } else {
             LoadCSVFromLocal(
-                info, [loader](std::string_view text) { loader->SetData(text); }, [loader] { loader->DataClear(); });
+                info, [loader](const CsvTable& table) { loader->SetTable(table); }, [loader] { loader->DataClear(); });
         }
         ++m_nIndex;
     }
@@ -313,8 +313,9 @@ void LoadData::LoadCSVFromLocal(const DataLoaderInfo& info, const ON_FINISH_LOAD
         engine::Log::Error("table resource " + path + " is missing; the table stays empty");
         return;
     }
-    m_tableTexts[path] = asset->text;
-    fnFinish(asset->text);
+    auto table = std::make_shared<const CsvTable>(asset->text);
+    m_tables[path] = table;
+    fnFinish(*table);
 }
 
 bool LoadData::LoadCSVFromGoogleDrive(const DataLoaderInfo& info) {
@@ -332,9 +333,9 @@ void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
     std::shared_ptr<data::DataLoader> loader = info.m_objLoader;
     if (m_pendingDownload && m_pendingDownload->Succeeded()) {
         if (IsRestart()) loader->DataClear();
-        const std::string body = m_pendingDownload->Body();
-        m_tableTexts[ResourcePath(info.m_eType, info.m_nGID)] = body;
-        loader->SetData(body);
+        auto table = std::make_shared<const CsvTable>(m_pendingDownload->Body());
+        m_tables[ResourcePath(info.m_eType, info.m_nGID)] = table;
+        loader->SetTable(*table);
         return;
     }
     engine::Log::Error("fail to load csv file from google drive : " + std::string(GoogleDriveKey(info.m_eType)) +
@@ -345,14 +346,14 @@ void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
     if (!IsRestart()) {
         engine::Log::Warning(ResourcePath(info.m_eType, info.m_nGID) + " is read from the resources instead");
         LoadCSVFromLocal(
-            info, [loader](std::string_view text) { loader->SetData(text); }, [loader] { loader->DataClear(); });
+            info, [loader](const CsvTable& table) { loader->SetTable(table); }, [loader] { loader->DataClear(); });
     }
 }
 
 void LoadData::Finish() {
     m_eState = State::Idle;
     m_aDataLoader.clear();  // the loaders made for this load go with it
-    RunDataValidation(std::exchange(m_tableTexts, TableTexts()));
+    RunDataValidation(std::exchange(m_tables, CsvTables()));
     engine::Callback<> fnOnFinish = m_fnOnFinishLoadData;
     m_fnOnFinishLoadData = engine::Callback<>();
     fnOnFinish.Invoke();

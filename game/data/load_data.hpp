@@ -13,6 +13,7 @@
 #include "engine/core/component.hpp"
 #include "engine/event/event.hpp"
 #include "game/data/content_rules.hpp"
+#include "game/data/csv_table.hpp"
 #include "game/data/data_gid.hpp"
 #include "game/data/data_loader.hpp"
 
@@ -39,7 +40,7 @@ public:
 class LoadData : public engine::Behaviour {
 public:
     using ON_FINISH_LOADDATA = engine::Callback<>;
-    using ON_FINISH_LOAD_CSV = std::function<void(std::string_view)>;
+    using ON_FINISH_LOAD_CSV = std::function<void(const CsvTable&)>;
     using ON_RESTART_LOAD_CSV = std::function<void()>;
     using LoaderFactory = std::function<std::shared_ptr<data::DataLoader>()>;
 
@@ -136,8 +137,9 @@ private:
     std::function<bool()> m_fnIsRestart;
     std::shared_ptr<TableDownloader> m_downloader;
     std::shared_ptr<TableDownload> m_pendingDownload;
-    // Every table text this load handed to a loader, for the validation.
-    TableTexts m_tableTexts;
+    // Every table this load handed to a loader, for the validation: each
+    // text is split once.
+    CsvTables m_tables;
 };
 
 }  // namespace game

@@ -391,8 +391,13 @@ void ProductDataManager::OfflineInAppProduct() {
 // ---- loaders -----------------------------------------------------------------
 
 void ProductDataStringLoader::SetData(std::string_view text) {
+    const CsvTable table{std::string(text)};
+    SetTable(table);
+}
+
+void ProductDataStringLoader::SetTable(const CsvTable& table) {
     CSV2Class<DisplayStringCSV> reader{std::string(ProductDataManager::NAME_TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     ProductDataManager::Instance().ApplyDisplayString(reader.TakeAll());
 }
 

@@ -226,6 +226,7 @@ public:
 class ProductDataStringLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override {}
 };
 std::shared_ptr<data::DataLoader> MakeProductDataLoader();

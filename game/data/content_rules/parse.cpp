@@ -9,18 +9,27 @@ namespace {
 // the line it is drawn on; that includes the tab, which no table uses (the
 // phrase tables write a line break as the two characters \n).
 std::string TextProblem(std::string_view cell) {
-    // Printable ASCII, as nearly every cell is, is valid UTF-8 without controls.
-    if (std::all_of(cell.begin(), cell.end(), [](char c) { return c >= 0x20 && c < 0x7f; })) return "";
-    if (!engine::IsValidUtf8(cell)) return "is not valid UTF-8";
+    // One pass: a bad sequence anywhere outweighs a control character.
+    std::optional<char32_t> control;
     for (size_t pos = 0; pos < cell.size();) {
-        const char32_t c = engine::DecodeUtf8(cell, pos);
-        if (c < 0x20 || (c >= 0x7f && c <= 0x9f)) {
-            char code[8];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-            return std::string("holds the control character ") + code;
+        const auto byte = static_cast<unsigned char>(cell[pos]);
+        char32_t c = byte;
+        if (byte < 0x80) {
+            ++pos;
+        } else {
+            const size_t start = pos;
+            c = engine::DecodeUtf8(cell, pos);
+            // A real U+FFFD in the text is three valid bytes.
+            if (c == 0xFFFD && (pos - start != 3 || cell.compare(start, 3, "\xEF\xBF\xBD") != 0)) {
+                return "is not valid UTF-8";
+            }
         }
+        if (!control && (c < 0x20 || (c >= 0x7f && c <= 0x9f))) control = c;
     }
-    return "";
+    if (!control) return "";
+    char code[8];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*control));
+    return std::string("holds the control character ") + code;
 }
 
 // The format rules of every table, then the rows through the real reader.

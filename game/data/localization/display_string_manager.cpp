@@ -26,6 +26,10 @@ void DisplayStringDataLoader::SetData(std::string_view text) {
     DisplayStringManager::Instance().SetDataFromCSVString(CategoryType, text);
 }
 
+void DisplayStringDataLoader::SetTable(const CsvTable& table) {
+    DisplayStringManager::Instance().SetDataFromCSVTable(CategoryType, table);
+}
+
 DisplayStringManager::DisplayStringManager()
     : CSV2Class<DisplayStringCSV>("StringData"),
       m_earlyLoaderList{DisplayStringDataLoader(StringDataGID::TIP, DISPLAYSTRING_CATEGORY_TYPE::TIP),
@@ -66,11 +70,16 @@ void DisplayStringManager::Setup(std::string_view targetLanguage, bool loadAllLa
 }
 
 void DisplayStringManager::SetDataFromCSVString(DISPLAYSTRING_CATEGORY_TYPE category, std::string_view text) {
+    const CsvTable table{std::string(text)};
+    SetDataFromCSVTable(category, table);
+}
+
+void DisplayStringManager::SetDataFromCSVTable(DISPLAYSTRING_CATEGORY_TYPE category, const CsvTable& table) {
     const std::string_view categoryName = CategoryName(category);
-    engine::Log::Info(std::string(categoryName) + " Data Loaded : " + std::string(text));
+    engine::Log::Info(std::string(categoryName) + " Data Loaded : " + table.Text());
     LocalizationManager& store = LocalizationManager::Instance();
     store.AddCategory(categoryName);
-    Load(text);
+    Load(table);
     if (!All()) return;
     for (const DisplayStringCSV& row : *All()) {
         const std::string id = row.ID.value_or(std::string());

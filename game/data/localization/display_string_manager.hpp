@@ -39,6 +39,7 @@ public:
         : DataGid(gid), CategoryType(category) {}
 
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override {}
 
     StringDataGID DataGid;
@@ -55,6 +56,7 @@ public:
     // Loads one table into the store under the category's name, for every
     // language of the last Setup; that category is emptied first.
     void SetDataFromCSVString(DISPLAYSTRING_CATEGORY_TYPE category, std::string_view text);
+    void SetDataFromCSVTable(DISPLAYSTRING_CATEGORY_TYPE category, const CsvTable& table);
 
     const std::array<DisplayStringDataLoader, 2>& EarlyLoaderList() const { return m_earlyLoaderList; }
     const std::vector<SUPPORTED_LANGUAGE_TYPE>& LanguageListToLoad() const { return m_languageListToLoad; }
