@@ -79,7 +79,11 @@ Index BuildIndex(const Tables& t) {
         const ItemDataCSV& row = t.item.rows[i];
         if (std::optional<int32_t> id = ItemIdOf(Text(row.ID)); id && *id != 0) x.items.emplace(*id, &row);
     }
-    for (size_t i = 0; i < t.material.Size(); ++i) x.materials.emplace(t.material.rows[i].ID, &t.material.rows[i]);
+    for (size_t i = 0; i < t.material.Size(); ++i) {
+        if (x.materials.emplace(t.material.rows[i].ID, &t.material.rows[i]).second) {
+            x.materialRows.push_back(&t.material.rows[i]);
+        }
+    }
     for (size_t i = 0; i < t.thema.Size(); ++i) {
         const ThemaDataCSV& row = t.thema.rows[i];
         x.themeIds.insert(row.ThemaID);

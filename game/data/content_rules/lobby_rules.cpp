@@ -29,14 +29,13 @@ std::vector<std::string_view> DecoVerticals(std::string_view cream) {
 }
 
 // The materials of (deco, vertical, cream) categories, concatenated in the
-// order given, each in table order.
-std::vector<int32_t> TabList(const Tables& t, std::string_view deco,
+// order given, each in table order (the first row of an id).
+std::vector<int32_t> TabList(const Index& x, std::string_view deco,
                              const std::vector<std::pair<std::string_view, std::string_view>>& categories) {
     std::vector<int32_t> list;
     for (const auto& [vertical, cream] : categories) {
-        std::set<int32_t> seen;
-        for (const MaterialDataFromCSV& m : t.material.rows) {
-            if (!seen.insert(m.ID).second) continue;
+        for (const MaterialDataFromCSV* row : x.materialRows) {
+            const MaterialDataFromCSV& m = *row;
             if (Text(m.DECO_TYPE) == deco && Text(m.VERTICAL_TYPE) == vertical && Text(m.CREAM_TYPE) == cream) {
                 list.push_back(m.ID);
             }
@@ -99,18 +98,18 @@ void CheckCustomers(Report& report, const Tables& t, const Index& x) {
             if (slot == 0) {
                 std::vector<std::pair<std::string_view, std::string_view>> categories;
                 for (std::string_view c : ShapeCreams(type)) categories.emplace_back("NONE", c);
-                list = TabList(t, "CREAMSHAPE", categories);
+                list = TabList(x, "CREAMSHAPE", categories);
                 tab = "the shape tab of a " + std::string(type);
             } else if (!cream) {
                 continue;  // no valid shape: the other tabs cannot be told
             } else if (slot == 1) {
-                list = TabList(t, "CREAMCOLOR", {{"NONE", *cream}});
+                list = TabList(x, "CREAMCOLOR", {{"NONE", *cream}});
                 tab = "the colour tab of a " + std::string(*cream) + " shape";
             } else {
                 std::vector<std::pair<std::string_view, std::string_view>> categories;
                 for (std::string_view v : DecoVerticals(*cream)) categories.emplace_back(v, "ALL");
                 const std::string_view deco = kDecoTypeNames[slot];
-                list = TabList(t, deco, categories);
+                list = TabList(x, deco, categories);
                 tab = "the " + std::string(deco) + " tab of a " + std::string(*cream) + " shape";
             }
             const auto at = std::find(list.begin(), list.end(), wish);

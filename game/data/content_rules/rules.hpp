@@ -385,6 +385,7 @@ struct Tables {
 struct Index {
     std::map<int32_t, const ItemDataCSV*> items;
     std::map<int32_t, const MaterialDataFromCSV*> materials;  // first row of an id
+    std::vector<const MaterialDataFromCSV*> materialRows;     // the first row of each id, in table order
     std::map<ThemaType, const ThemaDataCSV*> themesByType;    // first row of a type
     std::set<int32_t> themeIds;
     std::set<std::pair<int32_t, int32_t>> costumes;
