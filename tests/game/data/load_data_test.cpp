@@ -56,6 +56,21 @@ private:
     std::shared_ptr<std::vector<std::string>> m_calls;
 };
 
+// A loader that reads rows: it takes the table the list split.
+class TableLoader : public game::data::DataLoader {
+public:
+    void SetData(std::string_view text) override { texts.emplace_back(text); }
+    void SetTable(const game::CsvTable& table) override {
+        tables.push_back(table.Text());
+        firstCells.emplace_back(table.LineCount() > 1 ? table.Cells(1)[0] : "");
+    }
+    void DataClear() override {}
+
+    std::vector<std::string> texts;
+    std::vector<std::string> tables;
+    std::vector<std::string> firstCells;
+};
+
 class FakeDownload : public game::TableDownload {
 public:
     FakeDownload(bool ok, std::string body, int framesLeft) : m_ok(ok), m_body(std::move(body)), m_left(framesLeft) {}
@@ -304,6 +319,21 @@ TEST_F(LoadDataTest, ValidationChecksTheTextsThisLoadReadAndMarksTheTuningRowFat
     EXPECT_FALSE(LogContains(engine::LogLevel::Error, "GameData/0 table: not found"));
     // The early text tables are not in the list; the resources here lack them.
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "StringData/1210375186 table: not found"));
+}
+
+TEST_F(LoadDataTest, ALoaderThatReadsRowsGetsTheSplitTableOfItsText) {
+    WriteContent();
+    LoadData& loader = MakeLoader();
+    auto rows = std::make_shared<TableLoader>();
+    loader.SetLoaderFactory(DataType::GAME, 2002607933, [rows] { return rows; });
+    Start(loader);
+    Step();
+    ASSERT_EQ(finished, 1);
+    EXPECT_TRUE(rows->texts.empty());
+    EXPECT_EQ(rows->tables, (std::vector<std::string>{"Key,Value\nGameData/2002607933,1\n"}));
+    EXPECT_EQ(rows->firstCells, (std::vector<std::string>{"GameData/2002607933"}));
+    // The others take the text as before.
+    EXPECT_EQ(calls->size(), kListPaths.size() - 1);
 }
 
 TEST_F(LoadDataTest, LogsTheGameTableIdsInAscendingOrderAtStart) {
