@@ -173,8 +173,11 @@ void WatchOwnedThings(engine::Subscriptions& watch) {
     game::InventoryEventManager& events = game::Inventory::Instance().EventManager();
     for (const game::Inventory::PredefinedItem& item : game::Inventory::PredefinedItems()) {
         const std::string name = engine::EnumName(item.id);
-        for (const auto& [type, sign] : {std::pair{game::InventoryEventType::ADD, "+"},
-                                         std::pair{game::InventoryEventType::CONSUME, "-"}}) {
+        for (const auto& change : {std::pair{game::InventoryEventType::ADD, "+"},
+                                   std::pair{game::InventoryEventType::CONSUME, "-"}}) {
+            // Named copies: clang 14 cannot capture structured bindings.
+            const game::InventoryEventType type = change.first;
+            const char* const sign = change.second;
             watch += events.AddListener(
                 type, item.id, game::ON_ITEM_EVENT_DELEGATE([name, sign](game::Item& held, int64_t delta) {
                     engine::Log::Trace("item " + name + " " + sign + std::to_string(delta) + " held " +

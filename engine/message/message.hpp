@@ -453,7 +453,9 @@ bool HasReturningHandler(const Component& target, std::string_view name) {
         static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Type>,                        \
                       "ENGINE_HANDLERS must name the class it is written in");                           \
     }                                                                                                    \
-    friend const Type* EngineHandlerNearest(const Type* self, ::engine::detail::HandlerNotSelf<Type>) {   \
+    /* only named in unevaluated lookups, which clang does not count as a use */                        \
+    [[maybe_unused]] friend const Type* EngineHandlerNearest(const Type* self,                           \
+                                                             ::engine::detail::HandlerNotSelf<Type>) {   \
         return self;                                                                                     \
     }                                                                                                    \
     static void DeclareHandlers([[maybe_unused]] ::engine::HandlerTable<Type>& table)
