@@ -1,4 +1,4 @@
-#include "game/core/stubs/game_data_loader_indicator.hpp"
+#include "game/boot/game_data_loader.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -26,22 +26,23 @@ void GameDataLoader::Awake() {
     m_isInstance = true;
     *s_instance = engine::Ref<GameDataLoader>(this);
     engine::SceneManager::DontDestroyOnLoad(&gameObject());
-    s_indicator->route = [](bool show, bool transparent) {
-        GameDataLoader* loader = Instance();
-        auto* overlay = loader ? dynamic_cast<LoadingIndicator*>(loader->obj_loading_indicator_.Get()) : nullptr;
-        if (!overlay) {
-            engine::Log::Warning("GameDataLoader: no loading overlay to show or hide");
-            return;
-        }
-        overlay->Show(show, transparent);
-    };
+    SetIndicatorHost(engine::Ref<LoadingIndicatorHost>(this, static_cast<LoadingIndicatorHost*>(this)));
+}
+
+void GameDataLoader::ShowOverlay(bool show, bool transparent) {
+    auto* overlay = dynamic_cast<LoadingIndicator*>(obj_loading_indicator_.Get());
+    if (!overlay) {
+        engine::Log::Warning("GameDataLoader: no loading overlay to show or hide");
+        return;
+    }
+    overlay->Show(show, transparent);
 }
 
 void GameDataLoader::OnDestroy() {
     if (!m_isInstance) return;
     // The flags belong to the loader object: the next one starts with both false.
     GameDataLoaderFlags::Current() = GameDataLoaderFlags{};
-    s_indicator->route = nullptr;
+    SetIndicatorHost({});
     s_instance->Reset();
 }
 

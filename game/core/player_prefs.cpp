@@ -6,8 +6,8 @@
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/text/number.hpp"
+#include "game/core/game_data_loader_flags.hpp"
 #include "game/core/shared_data.hpp"
-#include "game/core/stubs/game_data_loader_flags.hpp"
 
 namespace game {
 

@@ -19,10 +19,10 @@
 #include "engine/json/variant_dictionary.hpp"
 #include "engine/text/ordered_map.hpp"
 #include "game/core/event_type.hpp"
-#include "game/core/stubs/guest_spot.hpp"
-#include "game/core/stubs/pattern_type.hpp"
-#include "game/core/stubs/product_sku_lookup.hpp"
-#include "game/core/stubs/thema_type.hpp"
+#include "game/core/guest_spot.hpp"
+#include "game/core/pattern_type.hpp"
+#include "game/core/product_sku_lookup.hpp"
+#include "game/core/thema_type.hpp"
 
 namespace platform {
 class DeviceInfo;

@@ -16,7 +16,7 @@
 #include "engine/random/random.hpp"
 #include "engine/text/enum_names.hpp"
 #include "engine/text/ordered_map.hpp"
-#include "game/core/stubs/thema_type.hpp"
+#include "game/core/thema_type.hpp"
 #include "game/data/data_loader.hpp"
 
 namespace game {

@@ -11,7 +11,7 @@
 
 #include "engine/core/lazy_singleton.hpp"
 #include "engine/text/ordered_map.hpp"
-#include "game/core/stubs/thema_type.hpp"
+#include "game/core/thema_type.hpp"
 #include "game/data/data_loader.hpp"
 #include "game/data/jux_ingame_object_types.hpp"
 

@@ -20,7 +20,7 @@
 #include "engine/resource/resources.hpp"
 #include "engine/text/ordered_map.hpp"
 #include "game/core/event_type.hpp"
-#include "game/core/stubs/product_sku_lookup.hpp"
+#include "game/core/product_sku_lookup.hpp"
 #include "game/data/data_loader.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/data/localization/display_string_manager.hpp"

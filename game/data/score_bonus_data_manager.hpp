@@ -9,7 +9,7 @@
 
 #include "engine/core/lazy_singleton.hpp"
 #include "engine/text/enum_names.hpp"
-#include "game/core/stubs/pattern_type.hpp"
+#include "game/core/pattern_type.hpp"
 #include "game/data/data_loader.hpp"
 
 namespace game {

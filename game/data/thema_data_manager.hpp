@@ -9,7 +9,7 @@
 
 #include "engine/core/lazy_singleton.hpp"
 #include "engine/text/ordered_map.hpp"
-#include "game/core/stubs/thema_type.hpp"
+#include "game/core/thema_type.hpp"
 #include "game/data/data_loader.hpp"
 
 namespace game {

@@ -8,9 +8,9 @@
 #include "engine/text/format.hpp"
 #include "engine/text/number.hpp"
 #include "engine/text/strings.hpp"
+#include "game/core/loading_indicator_host.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/data/localization/localization_manager.hpp"
@@ -103,7 +103,7 @@ void LobbyUIManager::OpenLobbyUI() {
         engine::Log::Warning("LobbyUIManager: no back-key stack installed, opened without it");
     }
     SetObjectActive(i_cvsBarber, true);
-    GameDataLoader::ShowLoadingIndicator(false, false);
+    LoadingIndicatorHost::ShowLoadingIndicator(false, false);
     UserTaskManager::Instance().OnEnterLobby();
     SetAdUI();
     if (i_btnNaverCafe) i_btnNaverCafe->gameObject().SetActive(LocalizationManager::Instance().Language() == "Korean");
@@ -121,7 +121,7 @@ void LobbyUIManager::OnClick_StartGame() {
     if (LobbyUIManager* lobby = Instance.Get()) lobby->CloseLobbyUI();
     Instance.Reset();
     OnStartLobby->Clear();
-    GameDataLoader::ShowLoadingIndicator(true, false);
+    LoadingIndicatorHost::ShowLoadingIndicator(true, false);
     engine::SceneManager::LoadSceneAsync(kRunScene);
 }
 
@@ -242,7 +242,7 @@ void LobbyUIManager::WatchRewardAD(engine::Callback<bool> resultCallback) {
         ShowNetworkNotice();
         return;
     }
-    GameDataLoader::ShowLoadingIndicator(true, true);
+    LoadingIndicatorHost::ShowLoadingIndicator(true, true);
     if (AdRewardVideo* video = AdRewardVideo::Instance.Get()) {
         video->ShowIfPossible(std::move(resultCallback));
         return;
@@ -253,7 +253,7 @@ void LobbyUIManager::WatchRewardAD(engine::Callback<bool> resultCallback) {
 }
 
 bool LobbyUIManager::FinishRewardAd(bool success) {
-    GameDataLoader::ShowLoadingIndicator(false, false);
+    LoadingIndicatorHost::ShowLoadingIndicator(false, false);
     AnalyticsEvent::WatchRewardAd("lobby", success);
     return success;
 }
@@ -429,7 +429,7 @@ void LobbyUIManager::ActivateBonusButton(const engine::Ref<engine::GameObject>& 
 // ---- hidden coin, video channel, links ----
 
 void LobbyUIManager::OnClickHiddenCoinBtn() {
-    GameDataLoader::ShowLoadingIndicator(false, false);
+    LoadingIndicatorHost::ShowLoadingIndicator(false, false);
     if (const auto reward = ReadItemReward(configKey_HiddenCoin)) {
         Inventory::Instance().AddItem(reward->first, reward->second);
     }

@@ -4,8 +4,8 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "game/core/loading_indicator_host.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/core/util.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/services/ad_wait.hpp"
@@ -123,7 +123,7 @@ void AdInterstitial::SetInterval(int32_t interval) {
 
 void AdInterstitial::ShowIfPossible() {
     m_state->need_to_close_indicator_ = false;
-    GameDataLoader::ShowLoadingIndicator(true, false);
+    LoadingIndicatorHost::ShowLoadingIndicator(true, false);
     if (!IsLoaded()) Prepare();
     engine::StartRoutine(*this, WaitForAd(this, kMaxWait, kPollSeconds));
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->Mute();
@@ -149,7 +149,7 @@ void AdInterstitial::Show() {
 void AdInterstitial::OnClosed() {
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->UnMute();
     Callback_OnClosed_Ad_.Raise();
-    GameDataLoader::ShowLoadingIndicator(false, false);
+    LoadingIndicatorHost::ShowLoadingIndicator(false, false);
     Prepare();
 }
 

@@ -13,7 +13,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/selectable.hpp"
-#include "game/core/stubs/game_data_loader_indicator.hpp"
+#include "game/boot/game_data_loader.hpp"
 #include "game/lobby/lobby_scene.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/profile/inventory.hpp"

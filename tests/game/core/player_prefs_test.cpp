@@ -12,7 +12,7 @@
 #include "engine/datetime/clock.hpp"
 #include "engine/datetime/timezone.hpp"
 #include "engine/json/variant_dictionary.hpp"
-#include "game/core/stubs/game_data_loader_flags.hpp"
+#include "game/core/game_data_loader_flags.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 
 namespace game_test {

@@ -10,8 +10,8 @@
 #include "engine/message/message.hpp"
 #include "engine/resource/resources.hpp"
 #include "engine/ui/event_system.hpp"
+#include "game/core/loading_indicator_host.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/data/product_data_manager.hpp"
 #include "game/lobby/lobby_scene.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
@@ -21,6 +21,7 @@
 #include "game/profile/user_task_manager.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/settings/naver_cafe_popup.hpp"
+#include "game/services/web_links.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 #include "game/ui/popup/popup_manager.hpp"
 #include "game/ui/popup/reward_popups.hpp"
@@ -28,7 +29,6 @@
 #include "platform/ads/fake_ads.hpp"
 #include "platform/analytics/fake_analytics.hpp"
 #include "platform/device/fake_device_info.hpp"
-#include "game/services/web_links.hpp"
 #include "platform/url/fake_url_opener.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 #include "tests/game/lobby/lobby_fixture.hpp"
@@ -37,7 +37,7 @@
 namespace lobby_test {
 namespace {
 
-using game::GameDataLoader;
+using game::LoadingIndicatorHost;
 using game::ITEM_PREDEFINED_ID;
 using game::LobbyUIManager;
 using Events = std::vector<std::string>;
@@ -93,11 +93,11 @@ TEST_F(LobbyTest, TheLobbyOpens) {
     Events events;
     engine::Subscription show = LobbyUIManager::Event_OnLobbyMainShow->Subscribe([&] { events.push_back("show"); });
     engine::Subscription start = LobbyUIManager::OnStartLobby->Subscribe([&] {
-        events.push_back(std::string("start, overlay ") + (GameDataLoader::IndicatorShown() ? "on" : "off") +
+        events.push_back(std::string("start, overlay ") + (LoadingIndicatorHost::IndicatorShown() ? "on" : "off") +
                          ", running " + (game::UserTaskManager::Instance().IsRunning() ? "yes" : "no"));
     });
     game::UserTaskManager::Instance().OnStartRunning();
-    GameDataLoader::ShowLoadingIndicator(true, false);  // left by the scene change
+    LoadingIndicatorHost::ShowLoadingIndicator(true, false);  // left by the scene change
 
     OpenLobby();
 
@@ -106,7 +106,7 @@ TEST_F(LobbyTest, TheLobbyOpens) {
     EXPECT_EQ(Handler().Count(), 1u);
     EXPECT_EQ(Handler().Top(), &Lobby());
     EXPECT_TRUE(Handler().CheckStackEmptyOnLobbyUI());
-    EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (GameDataLoader::IndicatorCall{false, false}));
+    EXPECT_EQ(LoadingIndicatorHost::IndicatorCalls().back(), (LoadingIndicatorHost::IndicatorCall{false, false}));
     EXPECT_EQ(trace.LinesStartingWith("lobby"), (std::vector<std::string>{"lobby start"}));
     EXPECT_EQ(trace.Lines().back(), "lobby start");
     EXPECT_TRUE(Lobby().i_cvsBarber->ActiveSelf());
@@ -208,11 +208,11 @@ TEST_F(LobbyTest, AdRewardsAreCreditedBeforeTheirPopupOpens) {
         Step(2);  // the video loads
 
         row.click(Lobby());
-        EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (GameDataLoader::IndicatorCall{true, true}));
+        EXPECT_EQ(LoadingIndicatorHost::IndicatorCalls().back(), (LoadingIndicatorHost::IndicatorCall{true, true}));
         Step(60);
 
         EXPECT_EQ(popups.opened, row.popups);
-        EXPECT_FALSE(GameDataLoader::IndicatorShown());
+        EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
     }
 }
 
@@ -226,12 +226,12 @@ TEST_F(LobbyTest, AFailedOrOfflineVideoGrantsNothing) {
         MakeAdObject();
         Step(2);
         Lobby().OnRewardAdsButtonClicked();
-        EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (GameDataLoader::IndicatorCall{true, true}));
+        EXPECT_EQ(LoadingIndicatorHost::IndicatorCalls().back(), (LoadingIndicatorHost::IndicatorCall{true, true}));
         Step(60);
         EXPECT_EQ(CountCalls(m_ads->Calls(), "ShowRewardedVideo("), 1u);
         EXPECT_TRUE(popups.opened.empty());
         EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT), 0);
-        EXPECT_FALSE(GameDataLoader::IndicatorShown());
+        EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
     }
     {
         SCOPED_TRACE("offline");
@@ -243,13 +243,13 @@ TEST_F(LobbyTest, AFailedOrOfflineVideoGrantsNothing) {
         popups.Install();
         OpenLobby();
         MakeAdObject();
-        const uint64_t overlayCalls = GameDataLoader::IndicatorCallCount();
+        const uint64_t overlayCalls = LoadingIndicatorHost::IndicatorCallCount();
         trace.Clear();
         Lobby().OnRewardAdsButtonClicked();
         Step(60);
         EXPECT_EQ(trace.LinesStartingWith("confirm"), (std::vector<std::string>{"confirm NOTIFY_NETWORK_CONNECT"}));
         EXPECT_TRUE(Confirm().i_objButtonType_OK->ActiveSelf());
-        EXPECT_EQ(GameDataLoader::IndicatorCallCount(), overlayCalls);
+        EXPECT_EQ(LoadingIndicatorHost::IndicatorCallCount(), overlayCalls);
         EXPECT_TRUE(popups.opened.empty());
         EXPECT_EQ(game::Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT), 0);
     }
@@ -301,7 +301,7 @@ TEST_F(LobbyTest, StartingARunLeavesTheLobby) {
     EXPECT_FALSE(game::GameUIManagerSlot::Instance);
     EXPECT_TRUE(LobbyUIManager::OnStartLobby->Empty());
     EXPECT_FALSE(lobby->i_cvsBarber->ActiveSelf());
-    EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (GameDataLoader::IndicatorCall{true, false}));
+    EXPECT_EQ(LoadingIndicatorHost::IndicatorCalls().back(), (LoadingIndicatorHost::IndicatorCall{true, false}));
 
     Step(3);
     EXPECT_EQ(engine::SceneManager::ActiveSceneName(), "InGame");
@@ -690,7 +690,7 @@ TEST_F(LobbyTest, EveryLobbyVideoReportsItsResult) {
                 reports.push_back(keys);
             }
             EXPECT_EQ(reports, (std::vector<std::string>{watched ? "from=lobbycount" : "from=lobby"}));
-            EXPECT_FALSE(GameDataLoader::IndicatorShown());
+            EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
         }
     }
 }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/audio/audio_source.hpp"
+#include "game/core/loading_indicator_host.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/services/ad_manager.hpp"
 #include "platform/device/fake_device_info.hpp"
 #include "tests/game/services/ads_fixture.hpp"
@@ -17,13 +17,13 @@ namespace {
 
 using ads_test::AdsTest;
 using game::AdInterstitial;
-using game::GameDataLoader;
+using game::LoadingIndicatorHost;
 using game::PerformMainThread;
 using platform::AdLoadStep;
 using platform::InterstitialShowStep;
 using platform::RewardedShowStep;
 using platform::RewardOrder;
-using Indicator = GameDataLoader::IndicatorCall;
+using Indicator = LoadingIndicatorHost::IndicatorCall;
 
 size_t CountCalls(const std::vector<std::string>& calls, const std::string& prefix) {
     return static_cast<size_t>(
@@ -120,12 +120,12 @@ TEST_F(AdsTest, AShownInterstitialEndsAndASelfRemovingListenerRunsOnce) {
     CountEnds();
     AddSelfRemovingListener();
     Interstitial().ShowIfPossible();
-    EXPECT_EQ(GameDataLoader::IndicatorCalls().back(), (Indicator{true, false}));
+    EXPECT_EQ(LoadingIndicatorHost::IndicatorCalls().back(), (Indicator{true, false}));
     Step(10);
     // Shown and closed queue one end each, the flag adds at least one more.
     EXPECT_GE(m_endRuns, 3);
     EXPECT_EQ(m_selfRemovingRuns, 1);
-    EXPECT_FALSE(GameDataLoader::IndicatorShown());
+    EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
     EXPECT_TRUE(LogContains("Succeed to show intertitial Ad"));
     EXPECT_TRUE(LogContains("InterstitialAd is Closed by deep thread"));
     EXPECT_TRUE(LogContains("Called Closed Event"));
@@ -153,7 +153,7 @@ TEST_F(AdsTest, ListenersFirstRunWhenTheAdComesOnScreen) {
     Step(2);
     EXPECT_EQ(m_selfRemovingRuns, 1);
     EXPECT_EQ(m_endRuns, 2);  // the queued task and the per-frame flag
-    EXPECT_FALSE(GameDataLoader::IndicatorShown());
+    EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
     Sdk().OnInterstitialClosed();
     Step(3);
     EXPECT_EQ(m_selfRemovingRuns, 1);
@@ -180,7 +180,7 @@ TEST_F(AdsTest, LoadOrShowFailureEndsTheInterstitialAsIfShown) {
         Interstitial().ShowIfPossible();
         Step(20);
         EXPECT_EQ(m_selfRemovingRuns, 1);
-        EXPECT_FALSE(GameDataLoader::IndicatorShown());
+        EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
         EXPECT_TRUE(LogContains(engine::LogLevel::Error, c.log));
     }
 }
@@ -196,7 +196,7 @@ TEST_F(AdsTest, InterstitialWaitGivesUpAfterAboutThirtySecondsOfGameTime) {
     // 301 polls of one frame (1/30 s) each, 0.1 s apart.
     EXPECT_GT(waited, 29.9);
     EXPECT_LT(waited, 30.5);
-    EXPECT_FALSE(GameDataLoader::IndicatorShown());
+    EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
     EXPECT_EQ(CountCalls(m_ads->Calls(), "ShowInterstitial("), 0u);
 }
 
@@ -317,7 +317,7 @@ TEST_F(AdsTest, TheHundredAndFirstTaskIsDroppedAndTheFlagStillEndsTheInterstitia
     Step();
     EXPECT_EQ(m_selfRemovingRuns, 1);
     EXPECT_EQ(m_endRuns, 1);
-    EXPECT_FALSE(GameDataLoader::IndicatorShown());
+    EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
     Step(110);
     EXPECT_EQ(ran.size(), 100u);
     EXPECT_EQ(ran.back(), 99);

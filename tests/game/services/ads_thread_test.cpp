@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "game/core/stubs/game_data_loader_indicator.hpp"
+#include "game/core/loading_indicator_host.hpp"
 #include "platform/dispatch/frame_scheduler.hpp"
 #include "tests/game/services/ads_fixture.hpp"
 #include "tests/support/progress_wait.hpp"
@@ -16,7 +16,7 @@
 namespace {
 
 using ads_test::AdsTest;
-using game::GameDataLoader;
+using game::LoadingIndicatorHost;
 using game::PerformMainThread;
 using platform::RewardedShowStep;
 using platform::RewardOrder;
@@ -181,7 +181,7 @@ TEST_F(AdsThreadTest, InterstitialEventsFromAWorkerEndItOnTheMainThread) {
     EXPECT_EQ(m_selfRemovingRuns, 1);
     EXPECT_GE(onMain.size(), 3u);
     EXPECT_EQ(std::count(onMain.begin(), onMain.end(), false), 0);
-    EXPECT_FALSE(GameDataLoader::IndicatorShown());
+    EXPECT_FALSE(LoadingIndicatorHost::IndicatorShown());
 }
 
 TEST_F(AdsThreadTest, WorkerTasksRunOnePerFrameInArrivalOrder) {

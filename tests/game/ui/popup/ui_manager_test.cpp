@@ -7,8 +7,8 @@
 
 #include "engine/audio/audio_source.hpp"
 #include "engine/resource/resources.hpp"
+#include "game/core/loading_indicator_host.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/core/stubs/game_data_loader_indicator.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "game/ui/popup/popup_factory.hpp"
@@ -92,7 +92,7 @@ TEST_F(UIManagerTest, OfflineTheWaitShowsTheNetworkNoticeAndAnswersFalseInTheSam
     Step(30);
     EXPECT_EQ(answers.size(), 1u);
     EXPECT_FALSE(OverlayShown());
-    EXPECT_TRUE(game::GameDataLoader::IndicatorCalls().empty());
+    EXPECT_TRUE(game::LoadingIndicatorHost::IndicatorCalls().empty());
     EXPECT_TRUE(MusicPlaying());
     for (const std::string& call : m_ads->Calls()) EXPECT_EQ(call.rfind("ShowRewardedVideo", 0), std::string::npos);
 }
