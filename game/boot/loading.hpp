@@ -17,7 +17,7 @@
 #include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
 #include "game/data/localization/localize_initializer.hpp"
-#include "game/services/settings/gdpr_popup.hpp"
+#include "game/ui/settings/gdpr_popup.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 
 namespace game {

@@ -33,7 +33,7 @@
 #include "engine/message/message.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
-#include "game/lobby/tab_manager.hpp"
+#include "game/ui/tab/tab_manager.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 

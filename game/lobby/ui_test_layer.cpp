@@ -3,7 +3,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/input/input.hpp"
-#include "game/lobby/back_key.hpp"
+#include "game/ui/popup/back_key.hpp"
 
 namespace game {
 

@@ -18,7 +18,7 @@
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/vehicle_inventory.hpp"
-#include "game/services/settings/select_language_popup.hpp"
+#include "game/ui/settings/select_language_popup.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 #include "game/ui/popup/loading_indicator.hpp"
 #include "tests/game/boot/boot_fixture.hpp"

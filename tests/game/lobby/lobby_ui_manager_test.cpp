@@ -20,7 +20,7 @@
 #include "game/profile/my_info.hpp"
 #include "game/profile/user_task_manager.hpp"
 #include "game/services/analytics_event.hpp"
-#include "game/services/settings/naver_cafe_popup.hpp"
+#include "game/ui/settings/naver_cafe_popup.hpp"
 #include "game/services/web_links.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 #include "game/ui/popup/popup_manager.hpp"

@@ -10,9 +10,9 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/data/country_data_manager.hpp"
-#include "game/services/settings/settings_popup_factory.hpp"
+#include "game/ui/settings/settings_popup_factory.hpp"
 #include "game/ui/popup/sprite_tables.hpp"
-#include "tests/game/services/settings/settings_fixture.hpp"
+#include "tests/game/ui/settings/settings_fixture.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/services/settings/settings_popup_factory.hpp"
+#include "game/ui/settings/settings_popup_factory.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/lobby/tab_window.hpp"
+#include "game/ui/tab/tab_window.hpp"
 
 namespace game {
 

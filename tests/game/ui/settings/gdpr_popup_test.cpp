@@ -7,10 +7,10 @@
 
 #include "engine/ui/event_system.hpp"
 #include "game/core/shared_data.hpp"
-#include "game/services/settings/settings_popup_factory.hpp"
+#include "game/ui/settings/settings_popup_factory.hpp"
 #include "game/services/web_links.hpp"
 #include "platform/url/fake_url_opener.hpp"
-#include "tests/game/services/settings/settings_fixture.hpp"
+#include "tests/game/ui/settings/settings_fixture.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #pragma once
-// Push and pop a lobby window on the scene's back-key handler. A scene
+// Push and pop a window on the scene's back-key handler. A scene
 // without the popup layer has no handler: the window still opens and
 // closes, only unregistered, with a warning naming `who`.
 

@@ -1,4 +1,4 @@
-#include "game/services/settings/gdpr_popup.hpp"
+#include "game/ui/settings/gdpr_popup.hpp"
 
 #include "engine/core/log.hpp"
 #include "game/core/shared_data.hpp"

@@ -1,4 +1,4 @@
-#include "game/lobby/back_key.hpp"
+#include "game/ui/popup/back_key.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "game/lobby/tab_button.hpp"
+#include "game/ui/tab/tab_button.hpp"
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"

@@ -1,4 +1,4 @@
-#include "game/services/settings/naver_cafe_popup.hpp"
+#include "game/ui/settings/naver_cafe_popup.hpp"
 
 #include "engine/core/log.hpp"
 #include "game/services/web_links.hpp"

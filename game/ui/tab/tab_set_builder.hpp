@@ -16,9 +16,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/ui/selectable.hpp"
-#include "game/lobby/tab_button.hpp"
-#include "game/lobby/tab_manager.hpp"
-#include "game/lobby/tab_window.hpp"
+#include "game/ui/tab/tab_button.hpp"
+#include "game/ui/tab/tab_manager.hpp"
+#include "game/ui/tab/tab_window.hpp"
 
 namespace game {
 

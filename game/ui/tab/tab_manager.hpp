@@ -13,7 +13,7 @@
 #include "engine/event/event.hpp"
 #include "engine/message/message.hpp"
 #include "engine/scene/cloneable.hpp"
-#include "game/lobby/tab_window.hpp"
+#include "game/ui/tab/tab_window.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 
 namespace game {

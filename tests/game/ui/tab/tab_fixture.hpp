@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/game_object.hpp"
-#include "game/lobby/tab_set_builder.hpp"
+#include "game/ui/tab/tab_set_builder.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 #include "tests/support/world_fixture.hpp"
 
-namespace lobby_test {
+namespace tab_test {
 
 // Companions may carry one: records whether its object, and the page it
 // belongs to, were still active.
@@ -69,4 +69,4 @@ protected:
     std::vector<std::string> trace;
 };
 
-}  // namespace lobby_test
+}  // namespace tab_test

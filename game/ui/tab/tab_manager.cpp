@@ -1,11 +1,11 @@
-#include "game/lobby/tab_manager.hpp"
+#include "game/ui/tab/tab_manager.hpp"
 
 #include <string>
 #include <utility>
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "game/lobby/back_key.hpp"
+#include "game/ui/popup/back_key.hpp"
 
 namespace game {
 

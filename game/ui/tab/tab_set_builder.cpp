@@ -1,4 +1,4 @@
-#include "game/lobby/tab_set_builder.hpp"
+#include "game/ui/tab/tab_set_builder.hpp"
 
 #include "engine/core/transform.hpp"
 #include "engine/ui/graphic.hpp"

@@ -6,10 +6,10 @@
 #include "engine/core/ref.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/ui/selectable.hpp"
-#include "game/services/settings/country_popup.hpp"
-#include "game/services/settings/gdpr_popup.hpp"
-#include "game/services/settings/naver_cafe_popup.hpp"
-#include "game/services/settings/select_language_popup.hpp"
+#include "game/ui/settings/country_popup.hpp"
+#include "game/ui/settings/gdpr_popup.hpp"
+#include "game/ui/settings/naver_cafe_popup.hpp"
+#include "game/ui/settings/select_language_popup.hpp"
 
 namespace game {
 

@@ -7,8 +7,8 @@
 #include "engine/ui/event_system.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/data/localization/localization_manager.hpp"
-#include "game/services/settings/settings_popup_factory.hpp"
-#include "tests/game/services/settings/settings_fixture.hpp"
+#include "game/ui/settings/settings_popup_factory.hpp"
+#include "tests/game/ui/settings/settings_fixture.hpp"
 
 namespace {
 

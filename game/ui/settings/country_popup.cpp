@@ -1,4 +1,4 @@
-#include "game/services/settings/country_popup.hpp"
+#include "game/ui/settings/country_popup.hpp"
 
 #include "engine/core/log.hpp"
 #include "engine/scene/instantiate.hpp"
