@@ -36,11 +36,40 @@ function(platform_module)
   endif()
 endfunction()
 
+# The game libraries from the bottom up; game/README.md says what each holds.
+# A library may depend only on those before it. runner, shop and store have
+# their places before their code exists.
+set(GAME_MODULE_ORDER
+  core data analytics profile barber services popup tab settings runner shop store lobby boot)
+
 # game_module(NAME <name> SOURCES ... DEPS ...)
 # One static library per game folder: game_<name>, alias game::<name>
 # (nested folders use '_' in the name: data/localization -> data_localization).
+# The name must be in GAME_MODULE_ORDER, and every game::X in DEPS before it.
 function(game_module)
   cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
+  list(FIND GAME_MODULE_ORDER ${M_NAME} rank)
+  if(rank EQUAL -1)
+    message(FATAL_ERROR "game module '${M_NAME}' has no place in GAME_MODULE_ORDER (cmake/modules.cmake)")
+  endif()
+  foreach(dep IN LISTS M_DEPS)
+    if(NOT dep MATCHES "^game::(.+)$")
+      continue()
+    endif()
+    set(dep_name ${CMAKE_MATCH_1})
+    if(dep_name STREQUAL M_NAME)
+      continue()
+    endif()
+    list(FIND GAME_MODULE_ORDER ${dep_name} dep_rank)
+    if(dep_rank EQUAL -1)
+      message(FATAL_ERROR "game module '${M_NAME}' depends on game::${dep_name}, which has no place in "
+                          "GAME_MODULE_ORDER (cmake/modules.cmake)")
+    endif()
+    if(NOT dep_rank LESS rank)
+      message(FATAL_ERROR "game module '${M_NAME}' may not depend on game::${dep_name}: '${dep_name}' does "
+                          "not stand below '${M_NAME}' in GAME_MODULE_ORDER (cmake/modules.cmake)")
+    endif()
+  endforeach()
   add_library(game_${M_NAME} STATIC ${M_SOURCES})
   add_library(game::${M_NAME} ALIAS game_${M_NAME})
   target_include_directories(game_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
