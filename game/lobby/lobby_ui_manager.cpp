@@ -46,6 +46,14 @@ bool CallOnComponents(engine::GameObject& target, std::string_view name, const e
     return called;
 }
 
+// The reward is credited before its popup opens; without the popup that is all.
+template <class Open>
+bool RewardPopupInstalled(const Open& open) {
+    if (open) return true;
+    engine::Log::Warning("LobbyUIManager: no reward popup installed, reward credited without it");
+    return false;
+}
+
 // The object `levels` steps above a component's object; none when the tree is shallower.
 engine::GameObject* Above(const engine::Component* component, int levels) {
     if (!component) return nullptr;
@@ -263,43 +271,10 @@ void LobbyUIManager::GrantItemReward(std::string_view key, const char* phraseKey
     if (!reward) return;
     Inventory::Instance().AddItem(reward->first, reward->second);
     const auto& open = s_hooks->rewardPopups.open;
-    if (!open) {
-        engine::Log::Warning("LobbyUIManager: no reward popup installed, reward credited without it");
-        return;
-    }
-    open(reward->first, reward->second, phraseKey);
+    if (RewardPopupInstalled(open)) open(reward->first, reward->second, phraseKey);
 }
 
-void LobbyUIManager::OnRewardAdsButtonClicked() {
-    WatchRewardAD(engine::Callback<bool>(this, &LobbyUIManager::OnFinishedRewardAd));
-}
-
-void LobbyUIManager::OnRewardAdsLobbyButtonClicked(int adNumber) {
-    switch (adNumber) {
-        case 1:
-            WatchRewardAD(engine::Callback<bool>(this, &LobbyUIManager::OnFinishedRewardAd_Lobby_Coin));
-            break;
-        case 2:
-            WatchRewardAD(engine::Callback<bool>(this, &LobbyUIManager::OnFinishedRewardAd_Lobby_Material));
-            break;
-        default:
-            WatchRewardAD(engine::Callback<bool>(this, &LobbyUIManager::OnFinishedRewardAd));
-            break;
-    }
-}
-
-void LobbyUIManager::OnFinishedRewardAd(bool success) {
-    if (!FinishRewardAd(success)) return;
-    GrantItemReward(configKey_AD, "ADS_REWARD_TEXT");
-}
-
-void LobbyUIManager::OnFinishedRewardAd_Lobby_Coin(bool success) {
-    if (!FinishRewardAd(success)) return;
-    GrantItemReward(configKey_AD_Coin, "ADS_REWARD_COIN_TEXT");
-}
-
-void LobbyUIManager::OnFinishedRewardAd_Lobby_Material(bool success) {
-    if (!FinishRewardAd(success)) return;
+void LobbyUIManager::GrantLevelMaterial() {
     const std::optional<int32_t> count = ReadRewardCount(configKey_AD_Material);
     if (!count) return;
     const auto material =
@@ -311,37 +286,37 @@ void LobbyUIManager::OnFinishedRewardAd_Lobby_Material(bool success) {
     const int32_t n = *count;
     MaterialInventory::Instance().AddMaterial(material->item_id_, n);
     const auto& open = s_hooks->rewardPopups.openMaterial;
-    if (!open) {
-        engine::Log::Warning("LobbyUIManager: no reward popup installed, reward credited without it");
-        return;
+    if (RewardPopupInstalled(open)) open(material->sprite_img_name_, n);
+}
+
+engine::Callback<bool> LobbyUIManager::OnVideoFinished(VideoReward reward) {
+    const engine::Ref<LobbyUIManager> self(this);
+    return engine::Callback<bool>(engine::Receiver(self), [self, reward](bool success) {
+        if (LobbyUIManager* lobby = self.Get()) lobby->OnFinishedRewardVideo(reward, success);
+    });
+}
+
+void LobbyUIManager::OnFinishedRewardVideo(VideoReward reward, bool success) {
+    if (reward == VideoReward::Offered ? !success : !FinishRewardAd(success)) return;
+    switch (reward) {
+        case VideoReward::Lobby:
+        case VideoReward::Offered: GrantItemReward(configKey_AD, "ADS_REWARD_TEXT"); return;
+        case VideoReward::LobbyCoin: GrantItemReward(configKey_AD_Coin, "ADS_REWARD_COIN_TEXT"); return;
+        case VideoReward::LobbyMaterial: GrantLevelMaterial(); return;
+        case VideoReward::DecoTimeBonus:
+        case VideoReward::MaterialBonus:
+        case VideoReward::CoinBonus: StartBonus(reward); return;
     }
-    open(material->sprite_img_name_, n);
 }
 
-void LobbyUIManager::OnFinishedRewardAd_DecoTime(bool success) {
-    if (!FinishRewardAd(success)) return;
-    MyInfo::Instance().UpdateADBonusDecoTime();
-    ActivateBonusButton(btnADDecoTime);
-}
+void LobbyUIManager::OnRewardAdsButtonClicked() { WatchRewardAD(OnVideoFinished(VideoReward::Lobby)); }
 
-void LobbyUIManager::OnFinishedRewardAd_Material(bool success) {
-    if (!FinishRewardAd(success)) return;
-    MyInfo::Instance().UpdateADBonusMaterialTime();
-    ActivateBonusButton(btnADMaterial);
-}
-
-void LobbyUIManager::OnFinishedRewardAd_Coin(bool success) {
-    if (!FinishRewardAd(success)) return;
-    MyInfo::Instance().UpdateADBonusCoinTime();
-    ActivateBonusButton(btnADCoin);
-    const int32_t coins = EtcConfigManager::Instance().GetInteger("ADReward_Coin");
-    Inventory::Instance().AddItem(ITEM_PREDEFINED_ID::COIN, coins);
-    const auto& open = s_hooks->rewardPopups.open;
-    if (!open) {
-        engine::Log::Warning("LobbyUIManager: no reward popup installed, reward credited without it");
-        return;
+void LobbyUIManager::OnRewardAdsLobbyButtonClicked(int adNumber) {
+    switch (adNumber) {
+        case 1: WatchRewardAD(OnVideoFinished(VideoReward::LobbyCoin)); break;
+        case 2: WatchRewardAD(OnVideoFinished(VideoReward::LobbyMaterial)); break;
+        default: WatchRewardAD(OnVideoFinished(VideoReward::Lobby)); break;
     }
-    open(ToInt(ITEM_PREDEFINED_ID::COIN), coins, "ADS_REWARD_COIN_TEXT");
 }
 
 void LobbyUIManager::OnClick_AdRewardVideo() {
@@ -350,69 +325,83 @@ void LobbyUIManager::OnClick_AdRewardVideo() {
         engine::Log::Warning("LobbyUIManager: no UIManager, the video is not shown");
         return;
     }
-    ui->ShowAdRewardVideo(engine::Callback<bool>(this, &LobbyUIManager::OnAdRewardVideoResult), true);
-}
-
-void LobbyUIManager::OnAdRewardVideoResult(bool success) {
-    if (success) GrantItemReward(configKey_AD, "ADS_REWARD_TEXT");
+    ui->ShowAdRewardVideo(OnVideoFinished(VideoReward::Offered), true);
 }
 
 // ---- timed bonus questions ----
 
-void LobbyUIManager::OnClickADBonusDecoTime() {
-    ConfirmPopup* popup = Confirm("deco-time bonus");
-    if (!popup) return;
-    EtcConfigManager& config = EtcConfigManager::Instance();
-    const char* key = "NOTIFY_REWARD_AD_DECOTIME";
-    popup->Open(
-        "",
-        ConfirmText::Phrase(key, engine::Format(UIText(key), config.GetInteger("ADBonus_ActiveMinutes_DecoTime"),
-                                                config.GetInteger("ADReward_DecoSeconds"))),
-        ConfirmPopup::ON_CLOSE_CONFIRMPOPUP(this, &LobbyUIManager::OnClose_ADBonusDecoTime),
-        ConfirmPopup::BUTTON_TYPE::CANCEL_OK);
+struct LobbyUIManager::BonusRow {
+    VideoReward bonus;
+    const char* what;  // in the line logged when there is no confirm dialog
+    const char* phraseKey;
+    // The question's text, from its phrase and the config.
+    std::string (*text)(const char* phraseKey);
+    void (MyInfo::*startTimer)();
+    engine::Ref<engine::GameObject> LobbyUIManager::*button;
+    bool paysCoins;  // the coin bonus also pays its coins at once
+};
+
+const LobbyUIManager::BonusRow LobbyUIManager::kBonuses[] = {
+    {VideoReward::DecoTimeBonus, "deco-time bonus", "NOTIFY_REWARD_AD_DECOTIME",
+     [](const char* key) {
+         EtcConfigManager& config = EtcConfigManager::Instance();
+         return engine::Format(UIText(key), config.GetInteger("ADBonus_ActiveMinutes_DecoTime"),
+                               config.GetInteger("ADReward_DecoSeconds"));
+     },
+     &MyInfo::UpdateADBonusDecoTime, &LobbyUIManager::btnADDecoTime, false},
+    {VideoReward::MaterialBonus, "material bonus", "NOTIFY_REWARD_AD_MATERIAL",
+     [](const char* key) {
+         EtcConfigManager& config = EtcConfigManager::Instance();
+         // The ratio is a whole number; 64 bits so that ×100 cannot overflow.
+         const int64_t percent = static_cast<int64_t>(config.GetInteger("ADReward_MultiplyMaterials")) * 100;
+         return engine::Format(UIText(key), config.GetInteger("ADBonus_ActiveMinutes_Material"), percent);
+     },
+     &MyInfo::UpdateADBonusMaterialTime, &LobbyUIManager::btnADMaterial, false},
+    {VideoReward::CoinBonus, "coin bonus", "NOTIFY_REWARD_AD_LOBBY_COIN",
+     [](const char* key) {
+         return engine::Format(UIText(key), EtcConfigManager::Instance().GetInteger("ADReward_Coin"));
+     },
+     &MyInfo::UpdateADBonusCoinTime, &LobbyUIManager::btnADCoin, true},
+};
+
+const LobbyUIManager::BonusRow& LobbyUIManager::BonusOf(VideoReward bonus) {
+    for (const BonusRow& row : kBonuses) {
+        if (row.bonus == bonus) return row;
+    }
+    return kBonuses[0];  // not reached: every bonus has its row
 }
 
-void LobbyUIManager::OnClickADBonusMaterials() {
-    ConfirmPopup* popup = Confirm("material bonus");
+void LobbyUIManager::OnClickADBonusDecoTime() { AskBonus(VideoReward::DecoTimeBonus); }
+
+void LobbyUIManager::OnClickADBonusMaterials() { AskBonus(VideoReward::MaterialBonus); }
+
+void LobbyUIManager::OnClickADBonusCoin() { AskBonus(VideoReward::CoinBonus); }
+
+void LobbyUIManager::AskBonus(VideoReward bonus) {
+    const BonusRow& row = BonusOf(bonus);
+    ConfirmPopup* popup = Confirm(row.what);
     if (!popup) return;
-    EtcConfigManager& config = EtcConfigManager::Instance();
-    const char* key = "NOTIFY_REWARD_AD_MATERIAL";
-    // The ratio is a whole number; 64 bits so that ×100 cannot overflow.
-    const int64_t percent = static_cast<int64_t>(config.GetInteger("ADReward_MultiplyMaterials")) * 100;
-    popup->Open("",
-                ConfirmText::Phrase(
-                    key, engine::Format(UIText(key), config.GetInteger("ADBonus_ActiveMinutes_Material"), percent)),
-                ConfirmPopup::ON_CLOSE_CONFIRMPOPUP(this, &LobbyUIManager::OnClose_ADBonusMaterials),
+    const engine::Ref<LobbyUIManager> self(this);
+    ConfirmPopup::ON_CLOSE_CONFIRMPOPUP onClose(engine::Receiver(self), [self, bonus](ConfirmPopup::RESULT result) {
+        if (LobbyUIManager* lobby = self.Get()) lobby->OnClose_ADBonus(bonus, result);
+    });
+    popup->Open("", ConfirmText::Phrase(row.phraseKey, row.text(row.phraseKey)), std::move(onClose),
                 ConfirmPopup::BUTTON_TYPE::CANCEL_OK);
 }
 
-void LobbyUIManager::OnClickADBonusCoin() {
-    ConfirmPopup* popup = Confirm("coin bonus");
-    if (!popup) return;
-    const char* key = "NOTIFY_REWARD_AD_LOBBY_COIN";
-    popup->Open(
-        "",
-        ConfirmText::Phrase(key, engine::Format(UIText(key), EtcConfigManager::Instance().GetInteger("ADReward_Coin"))),
-        ConfirmPopup::ON_CLOSE_CONFIRMPOPUP(this, &LobbyUIManager::OnClose_ADBonusCoin),
-        ConfirmPopup::BUTTON_TYPE::CANCEL_OK);
+void LobbyUIManager::OnClose_ADBonus(VideoReward bonus, ConfirmPopup::RESULT result) {
+    if (result == ConfirmPopup::RESULT::OK) WatchRewardAD(OnVideoFinished(bonus));
 }
 
-void LobbyUIManager::OnClose_ADBonusDecoTime(ConfirmPopup::RESULT result) {
-    if (result == ConfirmPopup::RESULT::OK) {
-        WatchRewardAD(engine::Callback<bool>(this, &LobbyUIManager::OnFinishedRewardAd_DecoTime));
-    }
-}
-
-void LobbyUIManager::OnClose_ADBonusMaterials(ConfirmPopup::RESULT result) {
-    if (result == ConfirmPopup::RESULT::OK) {
-        WatchRewardAD(engine::Callback<bool>(this, &LobbyUIManager::OnFinishedRewardAd_Material));
-    }
-}
-
-void LobbyUIManager::OnClose_ADBonusCoin(ConfirmPopup::RESULT result) {
-    if (result == ConfirmPopup::RESULT::OK) {
-        WatchRewardAD(engine::Callback<bool>(this, &LobbyUIManager::OnFinishedRewardAd_Coin));
-    }
+void LobbyUIManager::StartBonus(VideoReward bonus) {
+    const BonusRow& row = BonusOf(bonus);
+    (MyInfo::Instance().*row.startTimer)();
+    ActivateBonusButton(this->*row.button);
+    if (!row.paysCoins) return;
+    const int32_t coins = EtcConfigManager::Instance().GetInteger("ADReward_Coin");
+    Inventory::Instance().AddItem(ITEM_PREDEFINED_ID::COIN, coins);
+    const auto& open = s_hooks->rewardPopups.open;
+    if (RewardPopupInstalled(open)) open(ToInt(ITEM_PREDEFINED_ID::COIN), coins, "ADS_REWARD_COIN_TEXT");
 }
 
 void LobbyUIManager::ActivateBonusButton(const engine::Ref<engine::GameObject>& button) {
@@ -468,9 +457,8 @@ void LobbyUIManager::OpenYoutube() {
 
 void LobbyUIManager::OpenYTB_Reward_Popup(int32_t diaCount) {
     const auto& open = s_hooks->rewardPopups.openYoutube;
-    if (!open) {
+    if (!RewardPopupInstalled(open)) {
         // The reward is paid when its popup closes; without one, pay now.
-        engine::Log::Warning("LobbyUIManager: no reward popup installed, reward credited without it");
         OnClose_YoutubeRewardPopup();
         return;
     }

@@ -174,17 +174,23 @@ private:
     std::optional<int32_t> ReadRewardCount(std::string_view key);
     bool SplitConfig(std::string_view key);
 
+    // What a rewarded video pays: the lobby's free rewards, the three timed
+    // bonuses (each asked about first) and the video offered through the
+    // UIManager, whose service hides the overlay and reports the result.
+    enum class VideoReward { Lobby, LobbyCoin, LobbyMaterial, DecoTimeBonus, MaterialBonus, CoinBonus, Offered };
+
     void OnClose_ConfirmExitPopup(ConfirmPopup::RESULT result);
-    void OnFinishedRewardAd(bool success);
-    void OnFinishedRewardAd_Lobby_Coin(bool success);
-    void OnFinishedRewardAd_Lobby_Material(bool success);
-    void OnFinishedRewardAd_DecoTime(bool success);
-    void OnFinishedRewardAd_Material(bool success);
-    void OnFinishedRewardAd_Coin(bool success);
-    void OnAdRewardVideoResult(bool success);
-    void OnClose_ADBonusDecoTime(ConfirmPopup::RESULT result);
-    void OnClose_ADBonusMaterials(ConfirmPopup::RESULT result);
-    void OnClose_ADBonusCoin(ConfirmPopup::RESULT result);
+    // The one answer to every rewarded video, bound weakly to this lobby.
+    engine::Callback<bool> OnVideoFinished(VideoReward reward);
+    void OnFinishedRewardVideo(VideoReward reward, bool success);
+    // The question of a timed bonus; OK watches its video.
+    void AskBonus(VideoReward bonus);
+    void OnClose_ADBonus(VideoReward bonus, ConfirmPopup::RESULT result);
+    void StartBonus(VideoReward bonus);
+    // What differs between the timed bonuses; one row each.
+    struct BonusRow;
+    static const BonusRow kBonuses[];
+    static const BonusRow& BonusOf(VideoReward bonus);
     void OnClose_YoutubeConfirm(ConfirmPopup::RESULT result);
     void OnClose_CrossPromotion(ConfirmPopup::RESULT result);
     void OnClose_YoutubeRewardPopup();
@@ -193,6 +199,8 @@ private:
     bool FinishRewardAd(bool success);
     // Credits a "name:count" reward and shows it with `phraseKey`.
     void GrantItemReward(std::string_view key, const char* phraseKey);
+    // Credits a random material of the player's level, as many as the config says.
+    void GrantLevelMaterial();
     void OpenSpecialPackagePopup();
     void OpenYoutube();
     void OpenYTB_Reward_Popup(int32_t diaCount);
