@@ -1,7 +1,9 @@
 #include "engine/routine/routine.hpp"
 
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -34,6 +36,22 @@ struct RoutineRecord {
 
 using detail::RoutineRecord;
 using detail::WaitKind;
+
+namespace {
+
+// The message of the exception being handled; none for one that is not a
+// std::exception. Called only inside a catch block.
+std::optional<std::string> CurrentExceptionMessage() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return std::string(e.what());
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
 
 // The routines of one world, resumed from its frame phases.
 class RoutineScheduler {
@@ -246,12 +264,9 @@ private:
                 bool holds = false;
                 try {
                     holds = predicate();
-                } catch (const std::exception& e) {
-                    Threw(*r, "the wait condition of " + Describe(*r) + " threw: " + e.what());
-                    End(r);
-                    return false;
                 } catch (...) {
-                    Threw(*r, "the wait condition of " + Describe(*r) + " threw");
+                    const std::optional<std::string> message = CurrentExceptionMessage();
+                    Threw(*r, "the wait condition of " + Describe(*r) + " threw" + (message ? ": " + *message : ""));
                     End(r);
                     return false;
                 }
@@ -431,13 +446,7 @@ void detail::RoutineAwaiter::await_suspend(Routine::Handle h) {
 }
 
 void Routine::promise_type::unhandled_exception() {
-    std::string what = "an unknown exception";
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        what = e.what();
-    } catch (...) {
-    }
+    const std::string what = CurrentExceptionMessage().value_or("an unknown exception");
     if (!record) {
         Log::Exception("a routine threw: " + what + "; it is ended");
         return;

@@ -526,6 +526,43 @@ TEST_F(RoutineTest, AnEssentialRoutineThatThrowsQuitsTheWorldWithTheError) {
     }
 }
 
+Routine ThrowsANumber(Runner& r) {
+    LocalWatch watch(&r.trail);
+    co_await engine::NextFrame();
+    throw 7;
+}
+
+// A throw of something that is not a std::exception still ends the routine
+// with one line, which says that there is no message to give.
+TEST_F(RoutineTest, AThrowWithoutAMessageIsLoggedAndEnded) {
+    struct Case {
+        const char* name;
+        std::function<Routine()> body;
+        const char* line;
+    };
+    int checks = 0;
+    const Case cases[] = {
+        {"from the body", [&] { return ThrowsANumber(*runner); },
+         "a routine of (anonymous namespace)::Runner on 'r' threw: an unknown exception; it is ended"},
+        {"from a wait condition",
+         [&] {
+             return WaitOnce(*runner, engine::WaitUntil([&]() -> bool {
+                                 if (++checks == 2) throw 7;
+                                 return false;
+                             }));
+         },
+         "the wait condition of a routine of (anonymous namespace)::Runner on 'r' threw; it is ended"},
+    };
+    for (const Case& c : cases) {
+        world().Capture()->Clear();
+        checks = 0;
+        RoutineHandle h = engine::StartRoutine(*runner, c.body());
+        Step(2);
+        EXPECT_FALSE(h.IsRunning()) << c.name;
+        EXPECT_TRUE(LogContains(LogLevel::Exception, c.line)) << c.name;
+    }
+}
+
 TEST_F(RoutineTest, BadWaitArgumentsAreLoggedAndDoNotWait) {
     struct Row {
         AnyWait wait;
