@@ -97,8 +97,10 @@ TEST_F(StartupServicesTest, TheStoreFollowsTheDesktopServiceSettings) {
         billing->StartConnection(engine::Callback<BillingResult>::Free([&](BillingResult r) { connected = r; }),
                                  engine::Callback<>());
         Step(3);
-        ASSERT_TRUE(connected.has_value());
+        EXPECT_TRUE(connected.has_value());
+        if (!connected) continue;
         EXPECT_EQ(connected->response, row.connect);
+
         if (!connected->IsOk()) continue;
 
         std::optional<std::string> price;

@@ -14,6 +14,7 @@
 #include "engine/resource/resources.hpp"
 #include "engine/scene/instantiate.hpp"
 #include "tests/engine/anim/anim_test_support.hpp"
+#include "tests/support/failure_count.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -21,6 +22,8 @@ namespace {
 using namespace engine;
 using anim_test::Frame;
 using anim_test::Script;
+using testing_support::FailureCount;
+
 
 constexpr float kDt = 1.0f / 64.0f;
 
@@ -160,14 +163,17 @@ TEST_F(AnimatorTest, DuringACrossFadeTheCurrentStateIsTheSourceUntilTheBlendEnds
         const float targetLength = controller->layers[0].states[static_cast<size_t>(controller->StateIndex(0, c.to))].length;
         const float sourceAtRequest = Time(*a);
         c.request(*a);
+        const int failures = FailureCount();
         for (int k = 1; k < c.blendFrames; ++k) {
             Step();
-            ASSERT_EQ(Current(*a), c.from) << "frame " << k;
-            ASSERT_TRUE(a->IsInTransition(0));
-            ASSERT_TRUE(a->GetNextStateInfo(0).IsName(c.to));
+            if (FailureCount() > failures) continue;  // play the blend out, checked up to its first mismatch
+            EXPECT_EQ(Current(*a), c.from) << "frame " << k;
+            EXPECT_TRUE(a->IsInTransition(0)) << "frame " << k;
+            EXPECT_TRUE(a->GetNextStateInfo(0).IsName(c.to)) << "frame " << k;
             // Both states play on during the blend.
-            ASSERT_EQ(Time(*a), sourceAtRequest + static_cast<float>(k) * kDt / sourceLength);
-            ASSERT_EQ(a->GetNextStateInfo(0).NormalizedTime(), c.targetStart + static_cast<float>(k) * kDt / targetLength);
+            EXPECT_EQ(Time(*a), sourceAtRequest + static_cast<float>(k) * kDt / sourceLength) << "frame " << k;
+            EXPECT_EQ(a->GetNextStateInfo(0).NormalizedTime(), c.targetStart + static_cast<float>(k) * kDt / targetLength)
+                << "frame " << k;
         }
         Step();
         EXPECT_EQ(Current(*a), c.to);
@@ -388,8 +394,10 @@ TEST_F(AnimatorTest, HandlersThatEndTheAnimatorStopTheRestOfTheDispatch) {
         // Half a second: the second event and the exit hook are due in one dispatch.
         world().Frame(0.5);
         onCall = nullptr;
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_NE(calls[0].find("OnWave"), std::string::npos);
+        EXPECT_EQ(calls.size(), 1u);
+        if (calls.size() == 1u) {
+            EXPECT_NE(calls[0].find("OnWave"), std::string::npos);
+        }
         Step(2);
         EXPECT_EQ(calls.size(), 1u);
         if (a) Destroy(&a->gameObject());
@@ -509,11 +517,15 @@ TEST_F(AnimatorTest, EachConditionModeDecidesItsTransition) {
     for (const Case& c : cases) {
         SCOPED_TRACE(i++);
         Ref<Animator> a = GameObject::Create("cond")->AddComponent<Animator>();
-        ASSERT_TRUE(a->SetControllerFromJson(json));
-        c.set(*a);
-        Step();
-        EXPECT_EQ(Current(*a), c.expected);
+        const bool loaded = a->SetControllerFromJson(json);
+        EXPECT_TRUE(loaded);
+        if (loaded) {
+            c.set(*a);
+            Step();
+            EXPECT_EQ(Current(*a), c.expected);
+        }
         Destroy(&a->gameObject());
+
         Step();
     }
     Ref<Animator> a = GameObject::Create("late")->AddComponent<Animator>();

@@ -49,9 +49,12 @@ TEST_F(DispatcherTest, TasksFromFourThreadsRunOnTheMainThreadInOrderPerThread) {
     EXPECT_EQ(offMainThread, 0);
     EXPECT_EQ(outsideDrain, 0);
     for (int t = 0; t < kThreads; ++t) {
-        ASSERT_EQ(seen[t].size(), static_cast<size_t>(kTasks));
+        SCOPED_TRACE(testing::Message() << "thread " << t);
+        EXPECT_EQ(seen[t].size(), static_cast<size_t>(kTasks));
+        if (seen[t].size() != static_cast<size_t>(kTasks)) continue;
         for (int i = 0; i < kTasks; ++i) EXPECT_EQ(seen[t][i], i);
     }
+
 }
 
 TEST_F(DispatcherTest, TaskPostedWhileDrainingRunsNextFrame) {

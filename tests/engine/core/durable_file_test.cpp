@@ -68,10 +68,14 @@ TEST_F(DurableFileTest, ANewFileGetsTheRequestedMode) {
         const fs::path file = m_dir / ("mode" + std::to_string(mode));
         DurableWriteOptions options;
         options.mode = mode;
-        ASSERT_TRUE(WriteFileDurably(file, "x", nullptr, options));
+        EXPECT_TRUE(WriteFileDurably(file, "x", nullptr, options));
         struct stat info {};
-        ASSERT_EQ(::stat(file.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & 0777, mode & ~mask);
+        const int statted = ::stat(file.c_str(), &info);
+        EXPECT_EQ(statted, 0);
+        if (statted == 0) {
+            EXPECT_EQ(info.st_mode & 0777, mode & ~mask);
+        }
+
     }
 }
 

@@ -24,10 +24,12 @@ using QuitSignalTest = testing_support::WorldTest;
 TEST_F(QuitSignalTest, SignalBecomesAQuitRequestAtTheNextFrame) {
     engine::InstallQuitSignalHandlers();
     for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
         g_quitNotifications = 0;
         engine::GameObject::Create("counter")->AddComponent<QuitCounter>();
         Step();
-        ASSERT_FALSE(world().QuitRequested());
+        EXPECT_FALSE(world().QuitRequested());
+
         std::raise(signal);
         EXPECT_TRUE(engine::QuitSignalPending());
         EXPECT_FALSE(world().QuitRequested()) << "nothing happens inside the handler";

@@ -138,7 +138,9 @@ TEST_F(DateTextTest, GeneralParseAcceptsTheKnownShapes) {
     };
     for (const ParseRow& r : rows) {
         std::optional<DateTime> got = ParseDateTime(r.text);
-        ASSERT_TRUE(got.has_value()) << r.text;
+        EXPECT_TRUE(got.has_value()) << r.text;
+        if (!got) continue;
+
         EXPECT_EQ(got->Ticks(), r.want.Ticks()) << r.text;
         EXPECT_EQ(got->Kind(), r.want.Kind()) << r.text;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/failure_count.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -10,6 +11,8 @@ using engine::DateTime;
 using engine::DateTimeKind;
 using engine::DayOfWeek;
 using engine::TimeSpan;
+using testing_support::FailureCount;
+
 
 class DateTimeTest : public testing_support::WorldTest {};
 
@@ -27,20 +30,23 @@ TEST_F(DateTimeTest, TicksOfKnownDates) {
 TEST_F(DateTimeTest, CalendarPartsRoundTrip) {
     const int years[] = {1, 4, 100, 400, 1600, 1900, 1999, 2000, 2001, 2100, 9999};
     for (int year : years) {
+        SCOPED_TRACE(year);
+        const int failures = FailureCount();  // a year stops at its first wrong day
         int64_t previous = -1;
-        for (int month = 1; month <= 12; ++month) {
-            for (int day = 1; day <= DateTime::DaysInMonth(year, month); ++day) {
+        for (int month = 1; month <= 12 && FailureCount() == failures; ++month) {
+            for (int day = 1; day <= DateTime::DaysInMonth(year, month) && FailureCount() == failures; ++day) {
                 DateTime d(year, month, day, 13, 14, 15, 16);
-                ASSERT_EQ(d.Year(), year);
-                ASSERT_EQ(d.Month(), month);
-                ASSERT_EQ(d.Day(), day);
-                ASSERT_EQ(d.Hour(), 13);
-                ASSERT_EQ(d.Minute(), 14);
-                ASSERT_EQ(d.Second(), 15);
-                ASSERT_EQ(d.Millisecond(), 16);
+                EXPECT_EQ(d.Year(), year) << month << "/" << day;
+                EXPECT_EQ(d.Month(), month) << month << "/" << day;
+                EXPECT_EQ(d.Day(), day) << month << "/" << day;
+                EXPECT_EQ(d.Hour(), 13) << month << "/" << day;
+                EXPECT_EQ(d.Minute(), 14) << month << "/" << day;
+                EXPECT_EQ(d.Second(), 15) << month << "/" << day;
+                EXPECT_EQ(d.Millisecond(), 16) << month << "/" << day;
                 if (previous >= 0) {
-                    ASSERT_EQ(d.Ticks() - previous, engine::kTicksPerDay);
+                    EXPECT_EQ(d.Ticks() - previous, engine::kTicksPerDay) << month << "/" << day;
                 }
+
                 previous = d.Ticks();
             }
         }

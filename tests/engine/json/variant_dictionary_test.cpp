@@ -60,8 +60,11 @@ TEST_F(VariantDictionaryTest, EveryKindRoundTripsThroughItsWrittenForm) {
                             Expect{"float", Variant::Kind::Double}, Expect{"whole", Variant::Kind::Double},
                             Expect{"double", Variant::Kind::Double}, Expect{"text", Variant::Kind::Text},
                             Expect{"utc", Variant::Kind::Text}, Expect{"plain", Variant::Kind::Text}}) {
-        ASSERT_NE(back.Find(e.key), nullptr) << e.key;
-        EXPECT_EQ(back.Find(e.key)->GetKind(), e.kind) << e.key;
+        EXPECT_NE(back.Find(e.key), nullptr) << e.key;
+        if (back.Find(e.key)) {
+            EXPECT_EQ(back.Find(e.key)->GetKind(), e.kind) << e.key;
+        }
+
     }
     EXPECT_EQ(back.Find("int")->AsInt32(), -7);
     EXPECT_EQ(back.Find("wide")->AsInt64(), int64_t{1} << 40);
@@ -115,9 +118,10 @@ TEST_F(VariantDictionaryTest, NumbersComeBackInTheKindThatHoldsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         VariantDictionary d;
-        ASSERT_TRUE(engine::ReadVariantDictionary(std::string("{\"v\":") + c.json + "}", d));
+        EXPECT_TRUE(engine::ReadVariantDictionary(std::string("{\"v\":") + c.json + "}", d));
         const Variant* v = d.Find("v");
-        ASSERT_NE(v, nullptr);
+        EXPECT_NE(v, nullptr);
+        if (!v) continue;
         EXPECT_EQ(v->GetKind(), c.kind);
         EXPECT_EQ(v->AsInt32(), c.int32);
         EXPECT_EQ(v->AsInt64(), c.int64);

@@ -92,11 +92,15 @@ TEST_F(PhysicsTest, NearestHitTable) {
         GameObject* go = GameObject::Create(c.name);
         c.build(*go);
         RaycastHit hit;
-        ASSERT_TRUE(Physics::Raycast(c.ray, hit)) << c.name;
-        EXPECT_NEAR(hit.distance, c.distance, kTolerance) << c.name;
-        ExpectNear(hit.point, c.point, std::string(c.name) + " point");
-        ExpectNear(hit.normal, c.normal, std::string(c.name) + " normal");
-        EXPECT_EQ(hit.collider.Get(), go->GetComponent<Collider>()) << c.name;
+        const bool found = Physics::Raycast(c.ray, hit);
+        EXPECT_TRUE(found) << c.name;
+        if (found) {
+            EXPECT_NEAR(hit.distance, c.distance, kTolerance) << c.name;
+            ExpectNear(hit.point, c.point, std::string(c.name) + " point");
+            ExpectNear(hit.normal, c.normal, std::string(c.name) + " normal");
+            EXPECT_EQ(hit.collider.Get(), go->GetComponent<Collider>()) << c.name;
+        }
+
 
         RaycastHit shortHit;
         EXPECT_FALSE(Physics::Raycast(c.ray, shortHit, c.distance - 0.01f)) << c.name << ": beyond the maximum length";

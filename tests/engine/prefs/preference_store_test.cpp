@@ -181,17 +181,22 @@ TEST_F(PreferenceStoreTest, AKillBeforeTheRenameLeavesThePreviousFileWhole) {
             store.Save();
             _exit(4);  // not reached
         });
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        EXPECT_TRUE(killed) << status;
+        if (!killed) continue;
+
 
         PreferenceStore store;
-        ASSERT_TRUE(store.Open(m_file));
+        const bool opened = store.Open(m_file);
+        EXPECT_TRUE(opened);
+        if (!opened) continue;
         EXPECT_EQ(store.GetString("coins"), c.coins);
         EXPECT_FALSE(fs::exists(Sibling(m_file, ".bad")));
         if (c.step == PreferenceStore::SaveStep::TempWritten) {
             EXPECT_EQ(ReadFile(m_file), before);
             EXPECT_TRUE(fs::exists(Sibling(m_file, ".tmp")));  // the left-over does no harm:
             store.SetString("coins", "100");
-            ASSERT_TRUE(store.Save());
+            EXPECT_TRUE(store.Save());
             EXPECT_FALSE(fs::exists(Sibling(m_file, ".tmp")));
         }
     }
@@ -212,7 +217,7 @@ TEST_F(PreferenceStoreTest, AnyUtf8TextAndKeyRoundTrips) {
     {
         PreferenceStore store;
         ASSERT_TRUE(store.Open(m_file));
-        for (const auto& [key, value] : values) ASSERT_TRUE(store.SetString(key, value));
+        for (const auto& [key, value] : values) EXPECT_TRUE(store.SetString(key, value)) << key;
         ASSERT_TRUE(store.Save());
     }
     PreferenceStore store;
@@ -287,9 +292,9 @@ TEST_F(PreferenceStoreTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
 
         // The store works normally from there.
         store.SetInt("fresh", 1);
-        ASSERT_TRUE(store.Save());
+        EXPECT_TRUE(store.Save());
         PreferenceStore reopened;
-        ASSERT_TRUE(reopened.Open(m_file));
+        EXPECT_TRUE(reopened.Open(m_file));
         EXPECT_EQ(reopened.GetInt("fresh"), 1);
     }
     // Edge values that are fine.
@@ -369,16 +374,19 @@ TEST_F(PreferenceStoreTest, WhatIsNotAPlainFileOfBoundedSizeIsKeptAsideWithOneLi
         for (const engine::LogLine& line : LogLines()) {
             if (line.level >= LogLevel::Warning) errors.push_back(line.text);
         }
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(c.log), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find("kept as " + Sibling(m_file, ".bad").string()), std::string::npos) << errors[0];
+        EXPECT_EQ(errors.size(), 1u);
+        if (errors.size() == 1u) {
+            EXPECT_NE(errors[0].find(c.log), std::string::npos) << errors[0];
+            EXPECT_NE(errors[0].find("kept as " + Sibling(m_file, ".bad").string()), std::string::npos) << errors[0];
+        }
         EXPECT_FALSE(fs::exists(fs::symlink_status(m_file)));
 
         // Saved anew in its place, as a plain file.
         store.SetInt("fresh", 1);
-        ASSERT_TRUE(store.Save());
+        EXPECT_TRUE(store.Save());
         PreferenceStore reopened;
-        ASSERT_TRUE(reopened.Open(m_file));
+        EXPECT_TRUE(reopened.Open(m_file));
+
         EXPECT_EQ(reopened.GetInt("fresh"), 1);
         fs::remove(m_file);
     }

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/random/random.hpp"
+#include "tests/support/failure_count.hpp"
 #include "tests/support/world_fixture.hpp"
 
 using engine::Random;
+using testing_support::FailureCount;
 
 namespace {
 
@@ -65,10 +67,13 @@ TEST(Random, IntegerRangesFollowTheirBoundRules) {
         SCOPED_TRACE(testing::Message() << "Range(" << c.lo << ", " << c.hi << ")");
         Random r(7);
         int seenMin = INT_MAX, seenMax = INT_MIN;
+        const int failures = FailureCount();
         for (int i = 0; i < kDraws; ++i) {
             const int v = r.Range(c.lo, c.hi);
-            ASSERT_GE(v, c.min);
-            ASSERT_LE(v, c.max);
+            if (FailureCount() == failures) {  // each case stops at its first draw out of range
+                EXPECT_GE(v, c.min) << "draw " << i;
+                EXPECT_LE(v, c.max) << "draw " << i;
+            }
             seenMin = std::min(seenMin, v);
             seenMax = std::max(seenMax, v);
         }
@@ -83,10 +88,14 @@ TEST(Random, RangeInclusiveYieldsBothBoundsInEitherOrder) {
         SCOPED_TRACE(testing::Message() << "RangeInclusive(" << c.lo << ", " << c.hi << ")");
         Random r(9);
         std::set<int> seen;
+        const int failures = FailureCount();
         for (int i = 0; i < kDraws; ++i) {
             const int v = r.RangeInclusive(c.lo, c.hi);
-            ASSERT_GE(v, c.min);
-            ASSERT_LE(v, c.max);
+            if (FailureCount() == failures) {
+                EXPECT_GE(v, c.min) << "draw " << i;
+                EXPECT_LE(v, c.max) << "draw " << i;
+            }
+
             seen.insert(v);
         }
         EXPECT_EQ(static_cast<int>(seen.size()), c.max - c.min + 1);
@@ -161,10 +170,11 @@ TEST(Random, FloatRangeStaysBetweenItsEnds) {
         SCOPED_TRACE(testing::Message() << "Range(" << c.lo << ", " << c.hi << ")");
         const float min = std::min(c.lo, c.hi), max = std::max(c.lo, c.hi);
         Random r(13);
-        for (int i = 0; i < 10000; ++i) {
+        const int failures = FailureCount();
+        for (int i = 0; i < 10000 && FailureCount() == failures; ++i) {
             const float v = r.Range(c.lo, c.hi);
-            ASSERT_GE(v, min);
-            ASSERT_LE(v, max);
+            EXPECT_GE(v, min) << "draw " << i;
+            EXPECT_LE(v, max) << "draw " << i;
         }
     }
 }

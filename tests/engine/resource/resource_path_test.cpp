@@ -39,7 +39,9 @@ TEST(ResourcePath, RefusesPathsThatCouldLeaveTheRootOrHideCharacters) {
     };
     for (const Case& c : cases) {
         const char* problem = engine::ResourcePathProblem(c.path);
-        ASSERT_NE(problem, nullptr) << engine::EscapeForLog(c.path);
+        EXPECT_NE(problem, nullptr) << engine::EscapeForLog(c.path);
+        if (!problem) continue;
+
         EXPECT_NE(std::string(problem).find(c.reason), std::string::npos) << engine::EscapeForLog(c.path) << ": " << problem;
     }
 }

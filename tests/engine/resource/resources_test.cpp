@@ -186,7 +186,8 @@ TEST_F(ResourcesTest, AListedFileThatIsNoPlainFileOfBoundedSizeGivesNone) {
         world().Capture()->Clear();
         EXPECT_FALSE(Resources::LoadText(c.path)) << c.path;
         const auto lines = LogLines();
-        ASSERT_EQ(lines.size(), 1u) << c.path;
+        EXPECT_EQ(lines.size(), 1u) << c.path;
+        if (lines.size() != 1u) continue;
         EXPECT_EQ(lines[0].level, LogLevel::Error) << c.path;
         EXPECT_NE(lines[0].text.find(c.why), std::string::npos) << c.path << ": " << lines[0].text;
         // Tried once: asking again gives none without another line.
@@ -249,7 +250,8 @@ TEST_F(ResourcesTest, MissingOrBrokenManifestLeavesAnEmptyCatalogue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Resources::SetContentRoot(TEST_DATA_DIR);
-        ASSERT_TRUE(Resources::Exists("buildinfo"));
+        EXPECT_TRUE(Resources::Exists("buildinfo"));
+
         world().Capture()->Clear();
         fs::remove(dir.Path() / "manifest.json");
         if (c.manifest) dir.Write("manifest.json", c.manifest);

@@ -216,8 +216,10 @@ TEST_F(RoutineTest, EachWaitResumesInItsFrameAndPhase) {
         Step(1);
         if (row.at == StartAt::Outside) start();
         Step(70);
-        ASSERT_EQ(journal.size(), 2u);
-        EXPECT_EQ(journal[1], std::string("r:resume@") + row.resume);
+        EXPECT_EQ(journal.size(), 2u);
+        if (journal.size() == 2u) {
+            EXPECT_EQ(journal[1], std::string("r:resume@") + row.resume);
+        }
     }
 }
 
@@ -587,8 +589,11 @@ TEST_F(RoutineTest, BadWaitArgumentsAreLoggedAndDoNotWait) {
         engine::StartRoutine(*r, WaitOnce(*r, row.wait));
         Step(1);
         EXPECT_TRUE(LogContains(row.level, row.log));
-        ASSERT_EQ(journal.size(), 2u);
-        EXPECT_EQ(journal[1], std::string("r:resume@") + row.resume);
+        EXPECT_EQ(journal.size(), 2u);
+        if (journal.size() == 2u) {
+            EXPECT_EQ(journal[1], std::string("r:resume@") + row.resume);
+        }
+
     }
 }
 

@@ -270,7 +270,9 @@ TEST_F(InstantiateTest, CopyWakesLikeAnObjectCreatedWithItsFlags) {
         journal.clear();
 
         GameObject* copy = engine::Instantiate(*src, &parent->transform());
-        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, nullptr);
+        if (!copy) continue;
+
         EXPECT_EQ(journal, c.atReturn);
         EXPECT_EQ(copy->ActiveSelf(), c.sourceActive);
 

@@ -88,7 +88,10 @@ TEST_F(SessionRunnerTest, WhereTheSessionEnds) {
     for (const Case& c : cases) {
         ResetWorld();
         SessionRunner runner;
-        ASSERT_TRUE(runner.Start(*Parse(c.text)));
+        const bool started = runner.Start(*Parse(c.text));
+        EXPECT_TRUE(started) << c.text;
+        if (!started) continue;
+
         EXPECT_EQ(runner.Run(), c.frames) << c.text;
         EXPECT_TRUE(runner.Finished());
         EXPECT_FALSE(runner.StepFrame());
@@ -110,11 +113,14 @@ TEST_F(SessionRunnerTest, RunStopsAtTheFrameLimitAndWhenTheWorldQuits) {
 // Waits in frames and unscaled seconds do not stretch with the time scale.
 TEST_F(SessionRunnerTest, WaitsIgnoreTheTimeScale) {
     for (float scale : {0.0f, 1.0f, 3.0f}) {
+        SCOPED_TRACE(scale);
         ResetWorld();
         engine::Time::SetTimeScale(scale);
         AddProbe();
         SessionRunner runner;
-        ASSERT_TRUE(runner.Start(*Parse("wait 0.5 seconds\ntap 1 1\nwait 10 frames\ntap 2 2\n")));
+        const bool started = runner.Start(*Parse("wait 0.5 seconds\ntap 1 1\nwait 10 frames\ntap 2 2\n"));
+        EXPECT_TRUE(started);
+        if (!started) continue;
         runner.Run();
         EXPECT_EQ(m_seen, (std::vector<std::string>{"33 began 1 1", "34 ended 1 1", "43 began 2 2"})) << scale;
         m_seen.clear();

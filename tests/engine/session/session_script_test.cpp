@@ -135,8 +135,10 @@ TEST_F(SessionScriptTest, MalformedLinesAreRefusedWithTheirLineNumber) {
         std::vector<std::string> errors;
         std::string text = std::string("at 2 tap 1 1\n") + bad + "\nquit\n";
         EXPECT_FALSE(engine::ParseSessionScript(text, &errors)) << bad;
-        ASSERT_EQ(errors.size(), 1u) << bad;
-        EXPECT_EQ(errors[0].rfind("session script line 2: ", 0), 0u) << errors[0];
+        EXPECT_EQ(errors.size(), 1u) << bad;
+        if (errors.size() == 1u) {
+            EXPECT_EQ(errors[0].rfind("session script line 2: ", 0), 0u) << errors[0];
+        }
         EXPECT_TRUE(LogContains(engine::LogLevel::Error, "session script line 2")) << bad;
     }
 }
@@ -169,7 +171,9 @@ TEST_F(SessionScriptTest, AtMayNotGoBackInTime) {
 TEST_F(SessionScriptTest, EmptyAndCommentOnlyScriptsAreEmpty) {
     for (const char* text : {"", "\n\n", "# nothing\n   # more\n", "\r\n"}) {
         auto script = engine::ParseSessionScript(text);
-        ASSERT_TRUE(script) << text;
+        EXPECT_TRUE(script) << text;
+        if (!script) continue;
+
         EXPECT_TRUE(script->commands.empty());
         EXPECT_FALSE(script->seed);
     }

@@ -72,7 +72,9 @@ TEST(Base64Test, EveryByteValueRoundTrips) {
         std::string text = Base64Encode(part);
         EXPECT_EQ(text.find('\n'), std::string::npos);
         auto back = Base64Decode(text);
-        ASSERT_TRUE(back.has_value());
+        EXPECT_TRUE(back.has_value()) << "length " << length;
+        if (!back) continue;
+
         EXPECT_EQ(*back, std::vector<uint8_t>(part.begin(), part.end()));
     }
     EXPECT_EQ(Base64Encode(std::span<const uint8_t>(bytes.data(), 3)), "//79");  // the alphabet's end

@@ -71,7 +71,9 @@ TEST(ParseFloatTest, ReadsPlainExponentAndOldSevenDigitTexts) {
     };
     for (const Row& r : rows) {
         std::optional<float> got = ParseFloat(r.text);
-        ASSERT_TRUE(got.has_value()) << r.text;
+        EXPECT_TRUE(got.has_value()) << r.text;
+        if (!got) continue;
+
         EXPECT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(r.want)) << r.text;
     }
     EXPECT_TRUE(std::signbit(*ParseFloat("-1e-50")));

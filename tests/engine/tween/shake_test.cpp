@@ -101,8 +101,9 @@ TEST_F(ShakeTest, StopAndZeroDurationPutTheObjectBack) {
         SCOPED_TRACE(c.name);
         engine::ShakePosition(*object, kAmount, 1.0f);
         Step(2);
-        ASSERT_NE(Position(), kStart);
+        EXPECT_NE(Position(), kStart);
         c.end(*object);
+
         EXPECT_EQ(Position(), kStart);
         EXPECT_FALSE(engine::IsShaking(*object));
         Step(2);

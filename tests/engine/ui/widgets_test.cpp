@@ -40,7 +40,9 @@ TEST_F(WidgetTest, GridPlacesCellsBySizeAndSpacingInTheRenderPhase) {
     const GameObject* placed[] = {cells[0], cells[2], cells[3], cells[4]};
     for (int i = 0; i < 4; ++i) {
         const auto centre = UiScreenCenter(*placed[i]);
-        ASSERT_TRUE(centre.has_value());
+        EXPECT_TRUE(centre.has_value()) << placed[i]->Name();
+        if (!centre) continue;
+
         EXPECT_EQ(*centre, expected[i]) << placed[i]->Name() << " at " << centre->x << "," << centre->y;
         EXPECT_EQ(placed[i]->GetComponent<RectTransform>()->Rect().Size(), Vector2(200, 100));
     }

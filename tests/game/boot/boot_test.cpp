@@ -414,8 +414,10 @@ TEST_F(PermissionTest, OnlyAKoreanDeviceShowsThePopupsTexts) {
         engine::SceneManager::LoadScene(0);
         Step(3);
         auto* popup = engine::FindObjectOfType<game::PermissionPopup>();
-        ASSERT_NE(popup, nullptr);
+        EXPECT_NE(popup, nullptr);
+        if (!popup) continue;
         const std::string askTitle = popup->i_txtTitle;
+
         const std::string askInfo = popup->i_txtInfo;
         TapOn(popup->i_objButtonType_OK);
         Step(3);

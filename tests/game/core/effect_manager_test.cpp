@@ -119,7 +119,9 @@ TEST_F(EffectManagerTest, TheShippedContentHasATemplateForEveryEffectTheGameSpaw
     for (std::string_view name : EffectManager::EFFECT_NAMES) {
         SCOPED_TRACE(name);
         EffectManager::Handle effect = manager->Spawn(name, 0.0f);
-        ASSERT_TRUE(effect);
+        EXPECT_TRUE(effect);
+        if (!effect) continue;
+
         EXPECT_EQ(effect->Name(), std::string(name) + "(Clone)");
     }
 }

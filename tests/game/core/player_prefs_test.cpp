@@ -94,7 +94,8 @@ TEST_F(PlayerPrefsTest, PauseResumeAndQuitFlushWhateverTheGate) {
         Prefs().Inhibit_UpdatePlayerPrefs();
         auto coin = PlayerPrefsLong::Create("Coin", 0);
         coin->SetValue(++n);
-        ASSERT_NE(OnDisk("Coin"), std::to_string(n));
+        EXPECT_NE(OnDisk("Coin"), std::to_string(n));
+
         c.act(world());
         EXPECT_EQ(OnDisk("Coin"), std::to_string(n));
     }

@@ -81,9 +81,12 @@ TEST_F(ResourceManagerTest, IconsLoadByTheirPathAndStayCachedForTheInstance) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Sprite sprite = c.get(Cache());
-        ASSERT_TRUE(sprite);
-        EXPECT_EQ(sprite->name, c.spriteName);
+        EXPECT_TRUE(sprite);
+        if (sprite) {
+            EXPECT_EQ(sprite->name, c.spriteName);
+        }
         first.push_back(sprite);
+
     }
     // With the sprites gone from the content, the cache still has them.
     WriteContent({});
@@ -119,7 +122,8 @@ TEST_F(ResourceManagerTest, AnUnsafeIconFileNameLoadsNothingAndLogsOnce) {
         SCOPED_TRACE(name);
         const size_t before = LogLines().size();
         EXPECT_FALSE(Cache().GetIcon(ResourceManager::ProductIcon{7, true, name, 0}));
-        ASSERT_EQ(NewLogLines(before), 1u);
+        EXPECT_EQ(NewLogLines(before), 1u);
+        if (NewLogLines(before) != 1u) continue;
         EXPECT_EQ(LogLines().back().level, engine::LogLevel::Error);
         EXPECT_NE(LogLines().back().text.find("product 7 icon"), std::string::npos);
     }
@@ -245,7 +249,8 @@ TEST_F(ResourceManagerTest, CopiesAreNewObjectsOfTheirOwn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameObject* copy = c.copy();
-        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy);
+        if (!copy) continue;
         EXPECT_EQ(copy->Name(), c.name);
         EXPECT_NE(copy, c.cached);
         EXPECT_TRUE(Near(copy->transform().Forward(), c.forward));

@@ -177,8 +177,10 @@ TEST_F(SoundManagerTest, SwitchesAreSavedPreferencesReadAtInitOnLoading) {
 
         Sound().SwitchBGM();
         EXPECT_EQ(OnDisk("BGMSoundOn"), c.afterSwitch);
-        ASSERT_NE(Shared().GetLocalDataKey("BGMSoundOn"), nullptr);
+        EXPECT_NE(Shared().GetLocalDataKey("BGMSoundOn"), nullptr);
+        if (!Shared().GetLocalDataKey("BGMSoundOn")) continue;
         EXPECT_EQ(std::to_string(Shared().GetLocalDataKey("BGMSoundOn")->AsInt64().value_or(-1)), c.afterSwitch);
+
     }
 }
 

@@ -52,11 +52,16 @@ TEST_F(UtilTest, CheckProbabilityZeroIsNeverTrueAndDrawsNothing) {
 
 TEST_F(UtilTest, CheckProbabilityComparesOneSharedRealDrawWithThePercentage) {
     for (float percentage : {100.0f, 50.0f, 12.5f, 0.001f, -5.0f}) {
+        SCOPED_TRACE(percentage);
         engine::SharedRandom::InitState(7);
         std::vector<float> draws;
         for (int i = 0; i < 500; ++i) draws.push_back(engine::SharedRandom::Range(0.0f, 100.0f));
         engine::SharedRandom::InitState(7);
-        for (float draw : draws) ASSERT_EQ(Util::CheckProbability(percentage), draw < percentage) << percentage;
+        for (size_t i = 0; i < draws.size(); ++i) {
+            const bool drawn = Util::CheckProbability(percentage);
+            EXPECT_EQ(drawn, draws[i] < percentage) << "draw " << i;
+            if (drawn != (draws[i] < percentage)) break;  // the draws are out of step from here on
+        }
     }
 }
 
@@ -220,8 +225,11 @@ TEST_F(UtilTest, CreateAndAttachCopiesUnderParentAtOrigin) {
     parent->transform().SetPosition({1, 1, 1});
 
     for (bool activate : {true, false}) {
+        SCOPED_TRACE(activate ? "activated" : "inactive");
         GameObject* copy = SceneObjectTool::CreateAndAttach(source, &parent->transform(), activate);
-        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(copy, nullptr);
+        if (!copy) continue;
+
         EXPECT_NE(copy, source);
         EXPECT_EQ(copy->ActiveSelf(), activate);
         EXPECT_EQ(copy->transform().Parent(), &parent->transform());

@@ -158,15 +158,17 @@ TEST_F(LobbyTest, BackKeyAsksToExitAndLeavingQuits) {
 
         PressBack();
         EXPECT_EQ(trace.LinesStartingWith("confirm"), (std::vector<std::string>{"confirm EXIT_ASK"}));
-        ASSERT_TRUE(Confirm().IsOpen());
+        EXPECT_TRUE(Confirm().IsOpen());
         EXPECT_EQ(Handler().Top(), &Confirm());
         EXPECT_EQ(Confirm().i_txtContents->text, "Leave the game?");
         EXPECT_TRUE(Confirm().i_objButtonType_Exit->ActiveSelf());
 
         engine::Transform* button = engine::FindIncludingInactive(Confirm().i_objButtonType_Exit->transform(),
                                                                   row.leave ? "Button_Leave" : "Button_Stay");
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(engine::EventSystem::Click(*button->gameObject().GetComponent<engine::Button>()));
+        EXPECT_NE(button, nullptr);
+        if (!button) continue;
+        EXPECT_TRUE(engine::EventSystem::Click(*button->gameObject().GetComponent<engine::Button>()));
+
         Step(30);  // the dialog's closing motion
 
         EXPECT_EQ(world().QuitRequested(), row.leave);

@@ -186,7 +186,8 @@ TEST_F(DailyMissionTest, ALetterOfANonAsciiWordIsOneWholeCharacter) {
         RestartProcess();
         SeedDay(1, false, 1, 0);
         Daily().SetData(std::string("ID,Text\n1,") + c.word + "\n");
-        ASSERT_EQ(Daily().CurrentMissionWord(), c.word);
+        EXPECT_EQ(Daily().CurrentMissionWord(), c.word);
+        if (Daily().CurrentMissionWord() != c.word) continue;
         for (size_t i = 0; i < c.letters.size(); ++i) {
             EXPECT_EQ(Daily().NextDailyMissionLetter(), c.letters[i]) << "letter " << i;
             EXPECT_FALSE(Daily().CurrentMissionSuccess()) << "letter " << i;
@@ -328,16 +329,21 @@ TEST_F(DailyMissionTest, RewardRowFollowsTheStreakDay) {
         loader.SetData(kRewards);
         Daily().SetData(kWords);
 
-        ASSERT_TRUE(Daily().DailyRewardArray().has_value());
-        EXPECT_EQ(Daily().DailyRewardArray()->size(), 3u);
+        EXPECT_TRUE(Daily().DailyRewardArray().has_value());
+        if (Daily().DailyRewardArray()) {
+            EXPECT_EQ(Daily().DailyRewardArray()->size(), 3u);
+        }
         const game::DailyMissionRewardData* row = Daily().CurrentRewardData();
         if (c.rewardId == 0) {
             EXPECT_EQ(row, nullptr);
             EXPECT_TRUE(LogContains(engine::LogLevel::Error, "no reward row for streak day 5"));
         } else {
-            ASSERT_NE(row, nullptr);
-            EXPECT_EQ(row->ID, c.rewardId);
+            EXPECT_NE(row, nullptr);
+            if (row) {
+                EXPECT_EQ(row->ID, c.rewardId);
+            }
         }
+
         loader.DataClear();
         EXPECT_FALSE(Daily().DailyRewardArray().has_value());
     }

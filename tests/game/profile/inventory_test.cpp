@@ -92,7 +92,9 @@ TEST_F(InventoryTest, FreshStoreHoldsTheThirteenPredefinedItems) {
     const auto required = game::ItemDataManager::RequiredItemIds();
     for (const Inventory::PredefinedItem& entry : predefined) {
         auto item = Inv().GetItem(entry.id);
-        ASSERT_TRUE(item) << entry.key;
+        EXPECT_TRUE(item) << entry.key;
+        if (!item) continue;
+
         EXPECT_NE(dynamic_cast<game::PrefLongValueItem*>(item.get()), nullptr) << entry.key;
         const int64_t expected = entry.id == ITEM_PREDEFINED_ID::S_MULTIPLY_SCORE ? 1 : 0;
         EXPECT_EQ(item->Count(), expected) << entry.key;

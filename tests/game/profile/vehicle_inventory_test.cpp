@@ -96,7 +96,9 @@ TEST_F(VehicleInventoryTest, OptionChangesIgnoreBadIndexesAndVehiclesNotOwnedBut
         SCOPED_TRACE(c.what);
         Store().DeleteAll();
         Rebuild();
-        ASSERT_EQ(Describe(), "0:11,00,00");
+        EXPECT_EQ(Describe(), "0:11,00,00");
+        if (Describe() != "0:11,00,00") continue;
+
         Store().SetString(kKey, "stale");
         c.change(Inventory());
         EXPECT_EQ(Describe(), c.after);

@@ -106,28 +106,35 @@ protected:
     std::shared_ptr<SdkEventLog> m_sdk;
 };
 
-TEST_F(AdsThreadTest, RewardedResultFromAWorkerReachesTheCallbackOnceInEitherOrder) {
-    for (RewardOrder order : {RewardOrder::RewardedThenClosed, RewardOrder::ClosedThenRewarded}) {
-        SCOPED_TRACE(order == RewardOrder::RewardedThenClosed ? "rewarded first" : "closed first");
-        Fresh();
-        m_ads->SetCallbacksOnWorker(true);
-        m_ads->RewardedShowScript().Then(RewardedShowStep::Reward(order).FromWorker());
-        WatchSdk();
-        MakeAdObject();  // the SDK starts; its first video loads on a worker
-        ASSERT_TRUE(m_sdk->WaitFor("available"));
-        RequestReward();
-        // However late the worker plays the video, no frame runs meanwhile,
-        // so a close cannot outwait the reward that follows it.
-        ASSERT_TRUE(HandOver("ShowRewardedVideo"));
-        ASSERT_TRUE(m_sdk->WaitFor("rewarded"));
-        ASSERT_TRUE(m_sdk->WaitFor("closed"));
-        ASSERT_TRUE(StepUntil(world(), [this] { return !m_results.empty(); }));
-        m_ads->Responder().JoinWorkers();
-        Step(60);
-        EXPECT_EQ(m_results, std::vector<bool>{true});
-        EXPECT_EQ(m_resultOnMain, std::vector<bool>{true});
-    }
+// The SDK's reward and close, from a worker, in either order.
+class AdsThreadOrderTest : public AdsThreadTest, public testing::WithParamInterface<RewardOrder> {};
+
+TEST_P(AdsThreadOrderTest, RewardedResultFromAWorkerReachesTheCallbackOnce) {
+    Fresh();
+    m_ads->SetCallbacksOnWorker(true);
+    m_ads->RewardedShowScript().Then(RewardedShowStep::Reward(GetParam()).FromWorker());
+    WatchSdk();
+    MakeAdObject();  // the SDK starts; its first video loads on a worker
+    ASSERT_TRUE(m_sdk->WaitFor("available"));
+    RequestReward();
+    // However late the worker plays the video, no frame runs meanwhile,
+    // so a close cannot outwait the reward that follows it.
+    ASSERT_TRUE(HandOver("ShowRewardedVideo"));
+    ASSERT_TRUE(m_sdk->WaitFor("rewarded"));
+    ASSERT_TRUE(m_sdk->WaitFor("closed"));
+    ASSERT_TRUE(StepUntil(world(), [this] { return !m_results.empty(); }));
+    m_ads->Responder().JoinWorkers();
+    Step(60);
+    EXPECT_EQ(m_results, std::vector<bool>{true});
+    EXPECT_EQ(m_resultOnMain, std::vector<bool>{true});
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherOrder, AdsThreadOrderTest,
+                         testing::Values(RewardOrder::RewardedThenClosed, RewardOrder::ClosedThenRewarded),
+                         [](const testing::TestParamInfo<RewardOrder>& info) {
+                             return info.param == RewardOrder::RewardedThenClosed ? "RewardedFirst" : "ClosedFirst";
+                         });
+
 
 TEST_F(AdsThreadTest, CloseFromAWorkerThenTheRewardHalfASecondLater) {
     struct Case {

@@ -86,7 +86,9 @@ TEST_F(AnalyticsTest, EachBuilderSendsItsNameAndTypedParametersInOrder) {
     for (const Case& c : cases) {
         m_analytics->Clear();
         c.send();
-        ASSERT_EQ(Events().size(), 1u) << c.expected.name;
+        EXPECT_EQ(Events().size(), 1u) << c.expected.name;
+        if (Events().size() != 1u) continue;
+
         EXPECT_EQ(Events()[0], c.expected);
         EXPECT_TRUE(LogContains(engine::LogLevel::Info, "AnalyticsEvent " + c.expected.name));
     }

@@ -333,13 +333,17 @@ TEST_F(BillingClientTest, EveryPurchaseThatCannotBeTrustedOrStartedFailsOnceAndL
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        ASSERT_EQ(Connect(), true);
+        const std::optional<bool> connected = Connect();
+        EXPECT_EQ(connected, true);
+        if (connected != true) continue;
         c.arrange(Store());
         Manager().PurchaseProduct(c.id, BillingManager::Result_Buy(&TheBuyer(), &Buyer::OnResult));
         if (c.whileTheFlowIsOpen) c.whileTheFlowIsOpen();
         Step(3);
-        ASSERT_EQ(TheBuyer().results.size(), 1u);
-        EXPECT_EQ(TheBuyer().results[0].second, Result::Fail);
+        EXPECT_EQ(TheBuyer().results.size(), 1u);
+        if (TheBuyer().results.size() == 1u) {
+            EXPECT_EQ(TheBuyer().results[0].second, Result::Fail);
+        }
         EXPECT_EQ(game::SharedData::inAppPurchaseState(), c.record);
         EXPECT_EQ(OwnedSkus(), c.ownedAfter);
         EXPECT_EQ(Calls("LaunchPurchaseFlow"), c.launches);
@@ -478,7 +482,9 @@ TEST_F(BillingClientTest, AnUpdateWithNothingPaidAnswersTheBuyerOnceWithFailAndR
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        ASSERT_EQ(Connect(), true);
+        const std::optional<bool> connected = Connect();
+        EXPECT_EQ(connected, true);
+        if (connected != true) continue;
         Store().PurchaseScript().Then(c.step);
         Buy(12);
         EXPECT_EQ(TheBuyer().results, (std::vector<std::pair<int32_t, Result>>{{-1, Result::Fail}}));
@@ -611,7 +617,9 @@ TEST_F(BillingClientTest, AKillAtAnyPointOfAPurchaseDeliversItExactlyOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        ASSERT_EQ(Connect(), true);
+        const std::optional<bool> connected = Connect();
+        EXPECT_EQ(connected, true);
+        if (connected != true) continue;
         bool killed = false;
         auto killOnce = [this, &killed] {
             if (!killed) Kill();
@@ -627,10 +635,13 @@ TEST_F(BillingClientTest, AKillAtAnyPointOfAPurchaseDeliversItExactlyOnce) {
         Buy(11);
         engine::PreferenceStore::Current().SetSaveStepHookForTest(nullptr);
         killOnce();
-        ASSERT_EQ(TheBuyer().results.size(), 1u);
+        EXPECT_EQ(TheBuyer().results.size(), 1u);
+        if (TheBuyer().results.size() != 1u) continue;
 
         RestartAfterKill();
-        ASSERT_EQ(Connect(), true);
+        const std::optional<bool> reconnected = Connect();
+        EXPECT_EQ(reconnected, true);
+        if (reconnected != true) continue;
         EXPECT_TRUE(TheBuyer().results.empty());
         LateDelivery();
         EXPECT_EQ(OwnedOnDisk(11), 1);
@@ -640,8 +651,9 @@ TEST_F(BillingClientTest, AKillAtAnyPointOfAPurchaseDeliversItExactlyOnce) {
 
         // And a start after that changes nothing.
         RestartOnSameFiles();
-        ASSERT_EQ(Connect(), true);
+        EXPECT_EQ(Connect(), true);
         LateDelivery();
+
         EXPECT_EQ(OwnedOnDisk(11), 1);
     }
 }

@@ -50,7 +50,9 @@ TEST_F(RC4CryptTest, MatchesThePublishedTestVectors) {
     };
     for (const Case& c : cases) {
         auto cipher = RC4Crypt::EnDeCrypt(c.key, Bytes(c.plain));
-        ASSERT_TRUE(cipher) << c.key;
+        EXPECT_TRUE(cipher) << c.key;
+        if (!cipher) continue;
+
         EXPECT_EQ(Hex(*cipher), c.cipherHex) << c.key;
         // The same operation decrypts.
         EXPECT_EQ(RC4Crypt::EnDeCrypt(c.key, *cipher), Bytes(c.plain)) << c.key;

@@ -96,14 +96,17 @@ TEST_F(SharingManagerTest, ThePictureIsAlways1024SquareCopiedFromTheLowerLeft) {
         const size_t before = share->Shared().size();
 
         game::SharingManager::ShareUsingTextureInResources("my score");
-        ASSERT_EQ(share->Shared().size(), before + 1);
+        EXPECT_EQ(share->Shared().size(), before + 1);
+        if (share->Shared().size() != before + 1) continue;
         const platform::ShareContent& content = share->Shared().back();
         EXPECT_EQ(content.text, "my score");
         EXPECT_EQ(content.link, "https://example.com/download");
         const platform::ShareImage& image = content.image;
-        ASSERT_EQ(image.width, 1024);
-        ASSERT_EQ(image.height, 1024);
-        ASSERT_EQ(image.rgba.size(), 1024u * 1024u * 4u);
+        EXPECT_EQ(image.width, 1024);
+        EXPECT_EQ(image.height, 1024);
+        EXPECT_EQ(image.rgba.size(), 1024u * 1024u * 4u);
+        if (image.width != 1024 || image.height != 1024 || image.rgba.size() != 1024u * 1024u * 4u) continue;
+
 
         int wrong = 0;
         for (int y = 0; y < 1024; ++y) {

@@ -76,7 +76,9 @@ TEST_F(AdsTest, RewardedShowTable) {
         FakeAds ads;
         Init(ads);
         EXPECT_EQ(Run(), Events{"available"});
-        ASSERT_TRUE(ads.IsRewardedVideoAvailable());
+        EXPECT_TRUE(ads.IsRewardedVideoAvailable());
+        if (!ads.IsRewardedVideoAvailable()) continue;
+
         ads.RewardedShowScript().Then(c.step);
         ads.ShowRewardedVideo("revive");
         EXPECT_EQ(Run(), c.events);

@@ -72,7 +72,7 @@ TEST_F(BillingTest, ABrokenStoreIsKeptAsideNeverOverwrittenAndTheStoreStartsEmpt
         EXPECT_EQ(ReadAll(m_dir / "billing_store.json.bad"), "an older broken file");
         EXPECT_EQ(ReadAll(m_dir / "billing_store.json.bad.1"), c.text);
         // The store goes on with a fresh file.
-        ASSERT_EQ(Buy(*billing, "coins").at(0).purchases.size(), 1u);
+        EXPECT_EQ(Buy(*billing, "coins").at(0).purchases.size(), 1u);
         ResetWorld();
         EXPECT_EQ(Connected()->Owned().size(), 1u);
     }
@@ -110,11 +110,14 @@ TEST_F(BillingTest, WhatIsNoPlainStoreFileIsKeptAsideWithOneLine) {
         for (const engine::LogLine& line : LogLines()) {
             if (line.level >= engine::LogLevel::Warning) problems.push_back(line.text);
         }
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_NE(problems[0].find(c.reason), std::string::npos) << problems[0];
-        EXPECT_NE(problems[0].find("kept as " + file.string() + ".bad"), std::string::npos) << problems[0];
+        EXPECT_EQ(problems.size(), 1u);
+        if (problems.size() == 1u) {
+            EXPECT_NE(problems[0].find(c.reason), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find("kept as " + file.string() + ".bad"), std::string::npos) << problems[0];
+        }
         EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "billing_store.json.bad")));
-        ASSERT_EQ(Buy(*billing, "coins").at(0).purchases.size(), 1u);
+        EXPECT_EQ(Buy(*billing, "coins").at(0).purchases.size(), 1u);
+
         ResetWorld();
         EXPECT_EQ(Connected()->Owned().size(), 1u);
     }

@@ -69,8 +69,10 @@ TEST_F(BillingTest, PurchaseUpdatesTable) {
         auto billing = Connected();
         billing->PurchaseScript().Then(c.step);
         auto updates = Buy(*billing, "coins", 3);
-        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(updates.size(), 1u);
+        if (updates.size() != 1u) continue;
         EXPECT_EQ(updates[0].result.response, c.response);
+
         std::vector<std::pair<std::string, PurchaseState>> delivered;
         for (const auto& p : updates[0].purchases) delivered.emplace_back(p.sku, p.state);
         EXPECT_EQ(delivered, c.delivered);

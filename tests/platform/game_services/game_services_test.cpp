@@ -57,7 +57,9 @@ TEST_F(GameServicesTest, SignInOutcomesTable) {
         FakeGameServices services({"id-7", "Seven"});
         services.Script(c.mode).Then(c.step);
         auto result = SignIn(services, c.mode);
-        ASSERT_TRUE(result.has_value());
+        EXPECT_TRUE(result.has_value());
+        if (!result) continue;
+
         EXPECT_EQ(result->status, c.status);
         EXPECT_EQ(result->error, c.error);
         EXPECT_EQ(services.IsSignedIn(), c.signedIn);
@@ -166,7 +168,8 @@ TEST_F(DesktopGameServicesTest, SettingsTable) {
         auto services = platform::MakeDesktopGameServices(platform::LoadDesktopGameServicesOptions(file));
         for (SignInMode mode : {SignInMode::Silent, SignInMode::Interactive}) {
             auto result = SignIn(*services, mode);
-            ASSERT_TRUE(result.has_value());
+            EXPECT_TRUE(result.has_value()) << (mode == SignInMode::Silent ? "silent" : "interactive");
+            if (!result) continue;
             EXPECT_EQ(result->status, c.status);
             EXPECT_EQ(result->account.id, c.account);
         }

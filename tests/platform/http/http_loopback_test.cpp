@@ -213,7 +213,8 @@ TEST_F(HttpLoopbackTest, OutcomeTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HttpRequestPtr r = http.Get(c.url);
-        ASSERT_TRUE(Wait(r));
+        EXPECT_TRUE(Wait(r));
+        if (!r->IsDone()) continue;
         EXPECT_EQ(r->Error(), c.error) << r->ErrorText();
         EXPECT_EQ(r->StatusCode(), c.status);
         EXPECT_EQ(r->Body(), c.body);
@@ -228,8 +229,11 @@ TEST_F(HttpLoopbackTest, HttpsOnlyClientRefusesPlainHttp) {
     options.httpsOnly = true;
     CurlHttpClient http(options);
     for (const std::string& url : {Url("/hello"), Url("/to-hello")}) {
+        SCOPED_TRACE(url);
         HttpRequestPtr r = http.Get(url);
-        ASSERT_TRUE(Wait(r));
+        EXPECT_TRUE(Wait(r));
+        if (!r->IsDone()) continue;
+
         EXPECT_EQ(r->Error(), HttpError::Connection);
         EXPECT_EQ(r->StatusCode(), 0);
         EXPECT_NE(r->ErrorText().find("https only"), std::string::npos) << r->ErrorText();

@@ -155,7 +155,10 @@ TEST_F(FakeHttpTest, ErrorKindsTable) {
         FakeHttpClient http;
         http.On("*").Then(c.answer);
         HttpRequestPtr r = http.Get("http://h.test/");
-        ASSERT_GT(FramesUntilDone(r), 0);
+        const int frames = FramesUntilDone(r);
+        EXPECT_GT(frames, 0);
+        if (frames <= 0) continue;
+
         EXPECT_EQ(r->Error(), c.error);
         EXPECT_EQ(r->StatusCode(), c.status);
         EXPECT_EQ(r->Body(), c.body);

@@ -148,7 +148,10 @@ TEST_F(ShareTest, NamesAreSanitisedAndStayInsideTheFolder) {
         content.text = "t";
         content.name = c.name;
         platform::ShareFiles files;
-        ASSERT_TRUE(writer.Write(content, &files));
+        const bool written = writer.Write(content, &files);
+        EXPECT_TRUE(written);
+        if (!written) continue;
+
         EXPECT_EQ(files.text.filename().string(), c.file);
         EXPECT_EQ(files.text.parent_path(), dir / "out");
         EXPECT_TRUE(files.image.empty());

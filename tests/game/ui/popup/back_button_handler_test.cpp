@@ -180,7 +180,9 @@ TEST_F(BackButtonHandlerTest, TheBackKeyIsIgnoredInTheLoadingAndReLoginScenesInA
         });
         engine::SceneManager::LoadScene(c.scene);
         Step();
-        ASSERT_EQ(engine::SceneManager::ActiveSceneName(), c.scene);
+        EXPECT_EQ(engine::SceneManager::ActiveSceneName(), c.scene);
+        if (engine::SceneManager::ActiveSceneName() != c.scene) continue;
+
         PressBack();
         EXPECT_EQ(events.size(), c.reaches ? 1u : 0u);
     }

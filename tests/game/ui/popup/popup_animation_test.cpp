@@ -91,7 +91,8 @@ TEST_F(PopupAnimationTest, AMotionEndedByHidingOrDestroyingThePopupReleasesTheBl
         int after = 0;
         panel.PlayPopupMotion("Hide", After(after), true);
         Step(10);
-        ASSERT_TRUE(Blocking());
+        EXPECT_TRUE(Blocking());
+
         if (destroy) {
             engine::Destroy(&panel.gameObject());
         } else {

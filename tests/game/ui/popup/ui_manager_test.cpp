@@ -109,7 +109,9 @@ TEST_F(UIManagerTest, OnlineTheAnswerComesFirstThenTheOverlayClosesAndTheMusicRe
         EXPECT_TRUE(OverlayShown());
         EXPECT_EQ(MusicPlaying(), !isSound);
         m_ads->Responder().ReleaseHeld();
-        ASSERT_TRUE(world().RunUntil([this] { return !answers.empty(); }, 60));
+        EXPECT_TRUE(world().RunUntil([this] { return !answers.empty(); }, 60));
+        if (answers.empty()) continue;
+
         EXPECT_TRUE(answers[0].result);
         EXPECT_TRUE(answers[0].overlayOpen) << "the answer comes before the overlay closes";
         EXPECT_EQ(answers[0].musicPlaying, !isSound);

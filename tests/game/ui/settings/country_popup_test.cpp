@@ -87,7 +87,9 @@ TEST_F(CountryTest, RowsFillTheScrollPanelInTableOrderWithAlternatingColours) {
         SCOPED_TRACE(i);
         EXPECT_TRUE(rows[i]->ActiveSelf());
         const CountryItem* item = rows[i]->GetComponent<CountryItem>();
-        ASSERT_NE(item, nullptr);
+        EXPECT_NE(item, nullptr);
+        if (!item) continue;
+
         EXPECT_EQ(item->i_txtCountryName->text, expected[i].name);
         EXPECT_EQ(item->i_imgFlag->sprite, expected[i].flag);
         EXPECT_EQ(Rgba(item->i_imgBackground->color), Rgba(expected[i].background));

@@ -73,7 +73,9 @@ TEST_F(GDPRTest, EachAnswerStoresTheConsentAndReportsWhatIsStored) {
         results.clear();
         game::SharedData::SetGDPRAgreed(c.agreedBefore);
         OpenAs(c.type);
-        ASSERT_TRUE(Open());
+        EXPECT_TRUE(Open());
+        if (!Open()) continue;
+
         EXPECT_EQ(Handler().Count(), 1u);
         c.answer(*this);
         EXPECT_FALSE(Open());

@@ -101,11 +101,13 @@ TEST_F(SelectLanguageTest, ItemsStandApartInsideTheHolderAndATapPicksTheOneUnder
     for (const auto& item : items) {
         SCOPED_TRACE(item->currentLanguageText);
         const engine::Transform* button = item->gameObject().transform().Find("Button_Select");
-        ASSERT_NE(button, nullptr);
+        EXPECT_NE(button, nullptr);
         const engine::Rect rect = ScreenRect(item->gameObject());
         EXPECT_GT(rect.height, 0.0f);
         EXPECT_TRUE(Inside(rect, holder));
-        EXPECT_TRUE(Inside(ScreenRect(button->gameObject()), rect)) << "the button stays in its item";
+        if (button) {
+            EXPECT_TRUE(Inside(ScreenRect(button->gameObject()), rect)) << "the button stays in its item";
+        }
         // Sharing an edge counts as overlapping: a tap there would hit both.
         for (const engine::Rect& other : rects) EXPECT_FALSE(rect.Overlaps(other));
         rects.push_back(rect);
@@ -115,7 +117,9 @@ TEST_F(SelectLanguageTest, ItemsStandApartInsideTheHolderAndATapPicksTheOneUnder
         const std::string language = items[i]->currentLanguageText;
         SCOPED_TRACE(language);
         engine::EventSystem::Tap(rects[i].Center());
-        ASSERT_TRUE(Confirm().IsOpen());
+        EXPECT_TRUE(Confirm().IsOpen());
+        if (!Confirm().IsOpen()) continue;
+
         EXPECT_EQ(Confirm().i_txtContents->text, "Change the language to " + language + "?");
         Confirm().OnClick_Cancel();
     }

@@ -157,8 +157,9 @@ TEST_F(TabTest, AnOpeningWithoutACallbackDropsOneLeftByAForcedClose) {
         Set set = MakeSet(2);
         set.window->Open(game::TabManager::closeEvent(a, &Opener::OnWindowClosed), false);
         set.window->CloseForce();
-        ASSERT_TRUE(set.window->HasCloseEvent());
+        EXPECT_TRUE(set.window->HasCloseEvent());
         row.open(*set.window);
+
         set.window->Close();
         EXPECT_EQ(a->closed, 0);
         handler->ClearReceiver();
