@@ -4,6 +4,7 @@
 # prints no summary; traces do not depend on the save folder; a relative
 # XDG_DATA_HOME falls back to HOME; a refused script names its line on stderr;
 # the boot-to-lobby script plays on the default folder.
+include(${CMAKE_CURRENT_LIST_DIR}/app_checks.cmake)
 file(REMOVE_RECURSE ${OUT})
 file(MAKE_DIRECTORY ${OUT}/home ${OUT}/config)
 set(ENV{HOME} ${OUT}/home)
@@ -11,11 +12,12 @@ set(ENV{XDG_CONFIG_HOME} ${OUT}/config)
 set(ENV{XDG_DATA_HOME} ${OUT}/data)
 
 # run_default(label [args...]): APP headless with seed 1 from OUT; fails on
-# a non-zero exit; hands back `out` and `err`, keeps them in OUT/<label>.*.
+# a non-zero exit; hands back `out` and `err`, keeps them in
+# OUT/<label>.trace and OUT/<label>.err.
 function(run_default label)
   execute_process(COMMAND ${APP} --headless --seed 1 ${ARGN} WORKING_DIRECTORY ${OUT}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-  file(WRITE ${OUT}/${label}.out "${out}")
+  file(WRITE ${OUT}/${label}.trace "${out}")
   file(WRITE ${OUT}/${label}.err "${err}")
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "${label} run exited with ${rc}:\n${out}\n${err}")
@@ -43,14 +45,13 @@ if(NOT modes STREQUAL "700\n700\n")
 endif()
 
 run_default(second --frames 400 --trace)
-if(NOT out MATCHES "\nlobby start\n" OR NOT out MATCHES "\nexit 0\n$")
-  message(FATAL_ERROR "the second run did not boot to the lobby; see ${OUT}/second.out")
-endif()
+expect_lines(second "${out}" "lobby start")
+expect_last_line(second "${out}" "exit 0")
 if(out MATCHES "First Run!!!" OR NOT out MATCHES "(^|\n)FirstRun 1\n")
-  message(FATAL_ERROR "the second run did not find the first one's save; see ${OUT}/second.out")
+  message(FATAL_ERROR "the second run did not find the first one's save; see ${OUT}/second.trace")
 endif()
 if(out MATCHES "saved state:" OR out MATCHES "frames headless")
-  message(FATAL_ERROR "the summary is in the trace; see ${OUT}/second.out")
+  message(FATAL_ERROR "the summary is in the trace; see ${OUT}/second.trace")
 endif()
 
 # From fresh folders, the default one and a given one: the same trace.
@@ -59,7 +60,7 @@ run_default(default_traced --frames 400 --trace)
 set(traced "${out}")
 run_default(given_traced --frames 400 --trace --save-dir ${OUT}/given)
 if(NOT traced STREQUAL out)
-  message(FATAL_ERROR "the trace depends on the save folder: compare ${OUT}/default_traced.out and ${OUT}/given_traced.out")
+  message(FATAL_ERROR "the trace depends on the save folder: compare ${OUT}/default_traced.trace and ${OUT}/given_traced.trace")
 endif()
 
 # A relative XDG_DATA_HOME is ignored: the save goes under HOME.
@@ -73,11 +74,9 @@ endif()
 # A script the game refuses: its line and why on stderr, nothing on stdout.
 set(ENV{XDG_DATA_HOME} ${OUT}/data3)
 file(WRITE ${OUT}/refused.txt "wait 5 frames\nservice consent ok\n")
-execute_process(COMMAND ${APP} --headless --script ${OUT}/refused.txt
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
-if(NOT rc EQUAL 2 OR NOT err MATCHES "session script line 2: unknown service 'consent'" OR NOT out STREQUAL "")
-  message(FATAL_ERROR "a refused script: exit ${rc}, expected 2 with its line on stderr and no summary:\n${out}\n${err}")
-endif()
+expect_script_refused("a refused script" "session script line 2: unknown service 'consent'"
+  --headless --script ${OUT}/refused.txt)
+
 
 # The boot-to-lobby session as a new user starts it, on the default folder.
 set(ENV{XDG_DATA_HOME} ${OUT}/data4)

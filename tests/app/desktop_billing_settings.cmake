@@ -3,7 +3,7 @@
 # prices are asked for; without the settings it connects.
 file(REMOVE_RECURSE ${OUT})
 
-include(${CMAKE_CURRENT_LIST_DIR}/run_app.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/app_checks.cmake)
 
 file(MAKE_DIRECTORY ${OUT}/failing)
 file(WRITE ${OUT}/failing/desktop_services.json "{\"billing\": {\"connect\": \"fail\"}}\n")

@@ -1,9 +1,11 @@
 # Runs APP --headless --trace --save-dir on a fresh folder twice, the second
 # time on a device of another language: the second run must find the first
 # launch's flag and language on disk, and both must load every table.
+include(${CMAKE_CURRENT_LIST_DIR}/app_checks.cmake)
 file(REMOVE_RECURSE ${OUT})
 
-function(run_app label locale)
+# run_in(label locale): the boot traced on OUT/save on a device of `locale`.
+function(run_in label locale)
   set(ENV{LC_ALL} ${locale})
   execute_process(COMMAND ${APP} --headless --trace --save-dir ${OUT}/save
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
@@ -27,13 +29,11 @@ function(run_app label locale)
   if(at_language EQUAL -1 OR at_ui EQUAL -1 OR at_ui LESS at_language)
     message(FATAL_ERROR "${label} run: no language line before the interface texts:\n${out}")
   endif()
-  if(NOT out MATCHES "\nexit 0\n$")
-    message(FATAL_ERROR "${label} run does not end with 'exit 0':\n${out}")
-  endif()
+  expect_last_line(${label} "${out}" "exit 0")
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-run_app(first de_DE.UTF-8)
+run_in(first de_DE.UTF-8)
 if(NOT out MATCHES "(^|\n)FirstRun 0\n" OR NOT out MATCHES "\nfirst launch\n")
   message(FATAL_ERROR "the first run is not seen as a first launch:\n${out}")
 endif()
@@ -53,7 +53,8 @@ if(NOT EXISTS ${OUT}/save/preferences.json)
 endif()
 
 # Only the language popup saves a choice, so the same device gives the same language.
-run_app(second de_DE.UTF-8)
+run_in(second de_DE.UTF-8)
+
 if(NOT out MATCHES "(^|\n)FirstRun 1\n" OR out MATCHES "\nfirst launch\n")
   message(FATAL_ERROR "the second run did not find the first run's flag:\n${out}")
 endif()

@@ -1,26 +1,20 @@
 # Plays SCRIPT over the boot to the lobby twice, each time from an empty
-# save folder: both runs must end with exit 0 and print the same trace, the
-# play-time milestones must be sent once each, the task hub must report the
-# saved profile when it is made, and no stored value may reach the trace.
+# save folder: both runs must end with exit 0 and print the same trace. The
+# script checks that the milestones are reached; here, that each play-time
+# milestone is sent once, of 5 minutes, that the task hub's reports are
+# whole lines, and that no stored value reaches the trace.
+include(${CMAKE_CURRENT_LIST_DIR}/app_checks.cmake)
 file(REMOVE_RECURSE ${OUT})
-
-include(${CMAKE_CURRENT_LIST_DIR}/run_app.cmake)
 
 run_script_twice()
 
 foreach(event total_play_time session_play_time)
-  string(REGEX MATCHALL "\n[0-9]+ analytics ${event} play_time=[0-9]+" sent "${out}")
-  list(LENGTH sent count)
-  if(NOT count EQUAL 1 OR NOT out MATCHES "\n[0-9]+ analytics ${event} play_time=5\n")
-    message(FATAL_ERROR "expected one '${event}' milestone, of 5 minutes:\n${out}")
-  endif()
+  expect_count(a "${out}" "analytics ${event} play_time=[0-9]+.*" 1)
+  expect_count(a "${out}" "analytics ${event} play_time=5" 1)
 endforeach()
 
-foreach(task "task LEVEL_UP 0 1" "task OBTAIN_INTERIOR 0 [0-9]+")
-  if(NOT out MATCHES "\n[0-9]+ ${task}\n")
-    message(FATAL_ERROR "the task hub did not report '${task}' when made:\n${out}")
-  endif()
-endforeach()
+# The task hub reports the saved profile when it is made.
+expect_lines(a "${out}" "task LEVEL_UP 0 1" "task OBTAIN_INTERIOR 0 [0-9]+")
 
 # The values the game stored, e.g. the player's id, stay out of the trace.
 file(READ ${OUT}/a/preferences.json prefs)
@@ -33,6 +27,4 @@ if(NOT at EQUAL -1)
   message(FATAL_ERROR "the stored UserID value appears in the trace")
 endif()
 
-if(NOT out MATCHES "\nexit 0\n$")
-  message(FATAL_ERROR "the trace does not end with 'exit 0':\n${out}")
-endif()
+expect_last_line(a "${out}" "exit 0")
