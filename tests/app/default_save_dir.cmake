@@ -77,7 +77,6 @@ file(WRITE ${OUT}/refused.txt "wait 5 frames\nservice consent ok\n")
 expect_script_refused("a refused script" "session script line 2: unknown service 'consent'"
   --headless --script ${OUT}/refused.txt)
 
-
 # The boot-to-lobby session as a new user starts it, on the default folder.
 set(ENV{XDG_DATA_HOME} ${OUT}/data4)
 run_default(script --script ${SCRIPT})

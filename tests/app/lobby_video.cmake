@@ -49,5 +49,4 @@ if(tap EQUAL -1 OR NOT tap LESS report OR NOT report LESS credit)
 endif()
 
 expect_last_line(a "${out}" "exit 0")
-
 file(REMOVE_RECURSE ${OUT})

@@ -54,7 +54,6 @@ endif()
 
 # Only the language popup saves a choice, so the same device gives the same language.
 run_in(second de_DE.UTF-8)
-
 if(NOT out MATCHES "(^|\n)FirstRun 1\n" OR out MATCHES "\nfirst launch\n")
   message(FATAL_ERROR "the second run did not find the first run's flag:\n${out}")
 endif()

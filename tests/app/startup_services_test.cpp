@@ -100,7 +100,6 @@ TEST_F(StartupServicesTest, TheStoreFollowsTheDesktopServiceSettings) {
         EXPECT_TRUE(connected.has_value());
         if (!connected) continue;
         EXPECT_EQ(connected->response, row.connect);
-
         if (!connected->IsOk()) continue;
 
         std::optional<std::string> price;

@@ -24,7 +24,6 @@ using anim_test::Frame;
 using anim_test::Script;
 using testing_support::FailureCount;
 
-
 constexpr float kDt = 1.0f / 64.0f;
 
 class AnimatorTest : public testing_support::WorldTest {
@@ -525,7 +524,6 @@ TEST_F(AnimatorTest, EachConditionModeDecidesItsTransition) {
             EXPECT_EQ(Current(*a), c.expected);
         }
         Destroy(&a->gameObject());
-
         Step();
     }
     Ref<Animator> a = GameObject::Create("late")->AddComponent<Animator>();

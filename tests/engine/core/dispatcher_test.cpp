@@ -54,7 +54,6 @@ TEST_F(DispatcherTest, TasksFromFourThreadsRunOnTheMainThreadInOrderPerThread) {
         if (seen[t].size() != static_cast<size_t>(kTasks)) continue;
         for (int i = 0; i < kTasks; ++i) EXPECT_EQ(seen[t][i], i);
     }
-
 }
 
 TEST_F(DispatcherTest, TaskPostedWhileDrainingRunsNextFrame) {

@@ -75,7 +75,6 @@ TEST_F(DurableFileTest, ANewFileGetsTheRequestedMode) {
         if (statted == 0) {
             EXPECT_EQ(info.st_mode & 0777, mode & ~mask);
         }
-
     }
 }
 

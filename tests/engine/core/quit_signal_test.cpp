@@ -29,7 +29,6 @@ TEST_F(QuitSignalTest, SignalBecomesAQuitRequestAtTheNextFrame) {
         engine::GameObject::Create("counter")->AddComponent<QuitCounter>();
         Step();
         EXPECT_FALSE(world().QuitRequested());
-
         std::raise(signal);
         EXPECT_TRUE(engine::QuitSignalPending());
         EXPECT_FALSE(world().QuitRequested()) << "nothing happens inside the handler";

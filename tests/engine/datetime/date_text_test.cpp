@@ -140,7 +140,6 @@ TEST_F(DateTextTest, GeneralParseAcceptsTheKnownShapes) {
         std::optional<DateTime> got = ParseDateTime(r.text);
         EXPECT_TRUE(got.has_value()) << r.text;
         if (!got) continue;
-
         EXPECT_EQ(got->Ticks(), r.want.Ticks()) << r.text;
         EXPECT_EQ(got->Kind(), r.want.Kind()) << r.text;
     }

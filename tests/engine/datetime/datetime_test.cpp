@@ -13,7 +13,6 @@ using engine::DayOfWeek;
 using engine::TimeSpan;
 using testing_support::FailureCount;
 
-
 class DateTimeTest : public testing_support::WorldTest {};
 
 TEST_F(DateTimeTest, TicksOfKnownDates) {
@@ -46,7 +45,6 @@ TEST_F(DateTimeTest, CalendarPartsRoundTrip) {
                 if (previous >= 0) {
                     EXPECT_EQ(d.Ticks() - previous, engine::kTicksPerDay) << month << "/" << day;
                 }
-
                 previous = d.Ticks();
             }
         }

@@ -64,7 +64,6 @@ TEST_F(VariantDictionaryTest, EveryKindRoundTripsThroughItsWrittenForm) {
         if (back.Find(e.key)) {
             EXPECT_EQ(back.Find(e.key)->GetKind(), e.kind) << e.key;
         }
-
     }
     EXPECT_EQ(back.Find("int")->AsInt32(), -7);
     EXPECT_EQ(back.Find("wide")->AsInt64(), int64_t{1} << 40);

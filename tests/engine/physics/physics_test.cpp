@@ -101,7 +101,6 @@ TEST_F(PhysicsTest, NearestHitTable) {
             EXPECT_EQ(hit.collider.Get(), go->GetComponent<Collider>()) << c.name;
         }
 
-
         RaycastHit shortHit;
         EXPECT_FALSE(Physics::Raycast(c.ray, shortHit, c.distance - 0.01f)) << c.name << ": beyond the maximum length";
         EXPECT_TRUE(shortHit.collider.IsEmpty());

@@ -185,7 +185,6 @@ TEST_F(PreferenceStoreTest, AKillBeforeTheRenameLeavesThePreviousFileWhole) {
         EXPECT_TRUE(killed) << status;
         if (!killed) continue;
 
-
         PreferenceStore store;
         const bool opened = store.Open(m_file);
         EXPECT_TRUE(opened);
@@ -386,7 +385,6 @@ TEST_F(PreferenceStoreTest, WhatIsNotAPlainFileOfBoundedSizeIsKeptAsideWithOneLi
         EXPECT_TRUE(store.Save());
         PreferenceStore reopened;
         EXPECT_TRUE(reopened.Open(m_file));
-
         EXPECT_EQ(reopened.GetInt("fresh"), 1);
         fs::remove(m_file);
     }

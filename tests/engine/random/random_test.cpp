@@ -95,7 +95,6 @@ TEST(Random, RangeInclusiveYieldsBothBoundsInEitherOrder) {
                 EXPECT_GE(v, c.min) << "draw " << i;
                 EXPECT_LE(v, c.max) << "draw " << i;
             }
-
             seen.insert(v);
         }
         EXPECT_EQ(static_cast<int>(seen.size()), c.max - c.min + 1);

@@ -41,7 +41,6 @@ TEST(ResourcePath, RefusesPathsThatCouldLeaveTheRootOrHideCharacters) {
         const char* problem = engine::ResourcePathProblem(c.path);
         EXPECT_NE(problem, nullptr) << engine::EscapeForLog(c.path);
         if (!problem) continue;
-
         EXPECT_NE(std::string(problem).find(c.reason), std::string::npos) << engine::EscapeForLog(c.path) << ": " << problem;
     }
 }

@@ -251,7 +251,6 @@ TEST_F(ResourcesTest, MissingOrBrokenManifestLeavesAnEmptyCatalogue) {
         SCOPED_TRACE(c.name);
         Resources::SetContentRoot(TEST_DATA_DIR);
         EXPECT_TRUE(Resources::Exists("buildinfo"));
-
         world().Capture()->Clear();
         fs::remove(dir.Path() / "manifest.json");
         if (c.manifest) dir.Write("manifest.json", c.manifest);

@@ -593,7 +593,6 @@ TEST_F(RoutineTest, BadWaitArgumentsAreLoggedAndDoNotWait) {
         if (journal.size() == 2u) {
             EXPECT_EQ(journal[1], std::string("r:resume@") + row.resume);
         }
-
     }
 }
 

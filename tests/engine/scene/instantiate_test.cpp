@@ -272,7 +272,6 @@ TEST_F(InstantiateTest, CopyWakesLikeAnObjectCreatedWithItsFlags) {
         GameObject* copy = engine::Instantiate(*src, &parent->transform());
         EXPECT_NE(copy, nullptr);
         if (!copy) continue;
-
         EXPECT_EQ(journal, c.atReturn);
         EXPECT_EQ(copy->ActiveSelf(), c.sourceActive);
 

@@ -91,7 +91,6 @@ TEST_F(SessionRunnerTest, WhereTheSessionEnds) {
         const bool started = runner.Start(*Parse(c.text));
         EXPECT_TRUE(started) << c.text;
         if (!started) continue;
-
         EXPECT_EQ(runner.Run(), c.frames) << c.text;
         EXPECT_TRUE(runner.Finished());
         EXPECT_FALSE(runner.StepFrame());

@@ -173,7 +173,6 @@ TEST_F(SessionScriptTest, EmptyAndCommentOnlyScriptsAreEmpty) {
         auto script = engine::ParseSessionScript(text);
         EXPECT_TRUE(script) << text;
         if (!script) continue;
-
         EXPECT_TRUE(script->commands.empty());
         EXPECT_FALSE(script->seed);
     }

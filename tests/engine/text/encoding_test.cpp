@@ -74,7 +74,6 @@ TEST(Base64Test, EveryByteValueRoundTrips) {
         auto back = Base64Decode(text);
         EXPECT_TRUE(back.has_value()) << "length " << length;
         if (!back) continue;
-
         EXPECT_EQ(*back, std::vector<uint8_t>(part.begin(), part.end()));
     }
     EXPECT_EQ(Base64Encode(std::span<const uint8_t>(bytes.data(), 3)), "//79");  // the alphabet's end

@@ -73,7 +73,6 @@ TEST(ParseFloatTest, ReadsPlainExponentAndOldSevenDigitTexts) {
         std::optional<float> got = ParseFloat(r.text);
         EXPECT_TRUE(got.has_value()) << r.text;
         if (!got) continue;
-
         EXPECT_EQ(std::bit_cast<uint32_t>(*got), std::bit_cast<uint32_t>(r.want)) << r.text;
     }
     EXPECT_TRUE(std::signbit(*ParseFloat("-1e-50")));

@@ -103,7 +103,6 @@ TEST_F(ShakeTest, StopAndZeroDurationPutTheObjectBack) {
         Step(2);
         EXPECT_NE(Position(), kStart);
         c.end(*object);
-
         EXPECT_EQ(Position(), kStart);
         EXPECT_FALSE(engine::IsShaking(*object));
         Step(2);

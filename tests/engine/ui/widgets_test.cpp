@@ -42,7 +42,6 @@ TEST_F(WidgetTest, GridPlacesCellsBySizeAndSpacingInTheRenderPhase) {
         const auto centre = UiScreenCenter(*placed[i]);
         EXPECT_TRUE(centre.has_value()) << placed[i]->Name();
         if (!centre) continue;
-
         EXPECT_EQ(*centre, expected[i]) << placed[i]->Name() << " at " << centre->x << "," << centre->y;
         EXPECT_EQ(placed[i]->GetComponent<RectTransform>()->Rect().Size(), Vector2(200, 100));
     }

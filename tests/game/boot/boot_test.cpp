@@ -417,7 +417,6 @@ TEST_F(PermissionTest, OnlyAKoreanDeviceShowsThePopupsTexts) {
         EXPECT_NE(popup, nullptr);
         if (!popup) continue;
         const std::string askTitle = popup->i_txtTitle;
-
         const std::string askInfo = popup->i_txtInfo;
         TapOn(popup->i_objButtonType_OK);
         Step(3);

@@ -121,7 +121,6 @@ TEST_F(EffectManagerTest, TheShippedContentHasATemplateForEveryEffectTheGameSpaw
         EffectManager::Handle effect = manager->Spawn(name, 0.0f);
         EXPECT_TRUE(effect);
         if (!effect) continue;
-
         EXPECT_EQ(effect->Name(), std::string(name) + "(Clone)");
     }
 }

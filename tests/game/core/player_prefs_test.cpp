@@ -95,7 +95,6 @@ TEST_F(PlayerPrefsTest, PauseResumeAndQuitFlushWhateverTheGate) {
         auto coin = PlayerPrefsLong::Create("Coin", 0);
         coin->SetValue(++n);
         EXPECT_NE(OnDisk("Coin"), std::to_string(n));
-
         c.act(world());
         EXPECT_EQ(OnDisk("Coin"), std::to_string(n));
     }

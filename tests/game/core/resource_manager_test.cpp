@@ -86,7 +86,6 @@ TEST_F(ResourceManagerTest, IconsLoadByTheirPathAndStayCachedForTheInstance) {
             EXPECT_EQ(sprite->name, c.spriteName);
         }
         first.push_back(sprite);
-
     }
     // With the sprites gone from the content, the cache still has them.
     WriteContent({});

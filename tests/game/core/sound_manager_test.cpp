@@ -180,7 +180,6 @@ TEST_F(SoundManagerTest, SwitchesAreSavedPreferencesReadAtInitOnLoading) {
         EXPECT_NE(Shared().GetLocalDataKey("BGMSoundOn"), nullptr);
         if (!Shared().GetLocalDataKey("BGMSoundOn")) continue;
         EXPECT_EQ(std::to_string(Shared().GetLocalDataKey("BGMSoundOn")->AsInt64().value_or(-1)), c.afterSwitch);
-
     }
 }
 

@@ -229,7 +229,6 @@ TEST_F(UtilTest, CreateAndAttachCopiesUnderParentAtOrigin) {
         GameObject* copy = SceneObjectTool::CreateAndAttach(source, &parent->transform(), activate);
         EXPECT_NE(copy, nullptr);
         if (!copy) continue;
-
         EXPECT_NE(copy, source);
         EXPECT_EQ(copy->ActiveSelf(), activate);
         EXPECT_EQ(copy->transform().Parent(), &parent->transform());

@@ -168,7 +168,6 @@ TEST_F(LobbyTest, BackKeyAsksToExitAndLeavingQuits) {
         EXPECT_NE(button, nullptr);
         if (!button) continue;
         EXPECT_TRUE(engine::EventSystem::Click(*button->gameObject().GetComponent<engine::Button>()));
-
         Step(30);  // the dialog's closing motion
 
         EXPECT_EQ(world().QuitRequested(), row.leave);

@@ -166,7 +166,6 @@ TEST_F(CharacterInventoryTest, ColliderTableCoversCharactersZeroToSevenOnly) {
         std::optional<game::CharacterCollider> collider = Inventory().GetCollider(c.id);
         EXPECT_TRUE(collider.has_value()) << c.id;
         if (!collider) continue;
-
         EXPECT_EQ(collider->center.x, c.center.x) << c.id;
         EXPECT_EQ(collider->center.y, c.center.y) << c.id;
         EXPECT_EQ(collider->center.z, c.center.z) << c.id;

@@ -343,7 +343,6 @@ TEST_F(DailyMissionTest, RewardRowFollowsTheStreakDay) {
                 EXPECT_EQ(row->ID, c.rewardId);
             }
         }
-
         loader.DataClear();
         EXPECT_FALSE(Daily().DailyRewardArray().has_value());
     }

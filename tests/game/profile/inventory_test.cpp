@@ -94,7 +94,6 @@ TEST_F(InventoryTest, FreshStoreHoldsTheThirteenPredefinedItems) {
         auto item = Inv().GetItem(entry.id);
         EXPECT_TRUE(item) << entry.key;
         if (!item) continue;
-
         EXPECT_NE(dynamic_cast<game::PrefLongValueItem*>(item.get()), nullptr) << entry.key;
         const int64_t expected = entry.id == ITEM_PREDEFINED_ID::S_MULTIPLY_SCORE ? 1 : 0;
         EXPECT_EQ(item->Count(), expected) << entry.key;

@@ -98,7 +98,6 @@ TEST_F(VehicleInventoryTest, OptionChangesIgnoreBadIndexesAndVehiclesNotOwnedBut
         Rebuild();
         EXPECT_EQ(Describe(), "0:11,00,00");
         if (Describe() != "0:11,00,00") continue;
-
         Store().SetString(kKey, "stale");
         c.change(Inventory());
         EXPECT_EQ(Describe(), c.after);

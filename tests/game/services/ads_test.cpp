@@ -52,7 +52,6 @@ TEST_F(AdsTest, SdkStartsWithTheStoredConsentAndDoNotSell) {
         engine::GameObject::Create("Mediation")->AddComponent<game::AdMediationManager>();
         EXPECT_TRUE(m_ads->Initialized());
         if (!m_ads->Initialized()) continue;
-
         EXPECT_EQ(m_ads->InitOptions().consent, c.consent);
         using Meta = std::vector<std::pair<std::string, std::string>>;
         EXPECT_EQ(m_ads->InitOptions().metadata, (Meta{{"do_not_sell", "true"}}));

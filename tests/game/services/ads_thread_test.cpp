@@ -135,7 +135,6 @@ INSTANTIATE_TEST_SUITE_P(EitherOrder, AdsThreadOrderTest,
                              return info.param == RewardOrder::RewardedThenClosed ? "RewardedFirst" : "ClosedFirst";
                          });
 
-
 TEST_F(AdsThreadTest, CloseFromAWorkerThenTheRewardHalfASecondLater) {
     struct Case {
         const char* name;

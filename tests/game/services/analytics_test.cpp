@@ -88,7 +88,6 @@ TEST_F(AnalyticsTest, EachBuilderSendsItsNameAndTypedParametersInOrder) {
         c.send();
         EXPECT_EQ(Events().size(), 1u) << c.expected.name;
         if (Events().size() != 1u) continue;
-
         EXPECT_EQ(Events()[0], c.expected);
         EXPECT_TRUE(LogContains(engine::LogLevel::Info, "AnalyticsEvent " + c.expected.name));
     }

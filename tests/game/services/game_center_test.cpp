@@ -555,7 +555,6 @@ TEST_F(GameCenterTest, SnapshotThatIsNotOurJsonObjectFailsTheLoadAndKeepsTheDict
         EXPECT_EQ(Shared().localDatas().Size(), 1u) << c.name;
         if (Shared().localDatas().Size() != 1u) continue;
         EXPECT_EQ(Shared().localDatas().Find("Level")->AsInt32(), 4) << c.name;
-
         EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "Load Game  : ")) << c.name;
         EXPECT_EQ(m_saved->OpenCount(), 0u) << c.name;
         EXPECT_FALSE(AnyLineContains("c0ffee42beef")) << c.name;

@@ -653,7 +653,6 @@ TEST_F(BillingClientTest, AKillAtAnyPointOfAPurchaseDeliversItExactlyOnce) {
         RestartOnSameFiles();
         EXPECT_EQ(Connect(), true);
         LateDelivery();
-
         EXPECT_EQ(OwnedOnDisk(11), 1);
     }
 }

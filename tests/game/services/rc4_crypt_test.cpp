@@ -52,7 +52,6 @@ TEST_F(RC4CryptTest, MatchesThePublishedTestVectors) {
         auto cipher = RC4Crypt::EnDeCrypt(c.key, Bytes(c.plain));
         EXPECT_TRUE(cipher) << c.key;
         if (!cipher) continue;
-
         EXPECT_EQ(Hex(*cipher), c.cipherHex) << c.key;
         // The same operation decrypts.
         EXPECT_EQ(RC4Crypt::EnDeCrypt(c.key, *cipher), Bytes(c.plain)) << c.key;

@@ -107,7 +107,6 @@ TEST_F(SharingManagerTest, ThePictureIsAlways1024SquareCopiedFromTheLowerLeft) {
         EXPECT_EQ(image.rgba.size(), 1024u * 1024u * 4u);
         if (image.width != 1024 || image.height != 1024 || image.rgba.size() != 1024u * 1024u * 4u) continue;
 
-
         int wrong = 0;
         for (int y = 0; y < 1024; ++y) {
             for (int x = 0; x < 1024; ++x) {

@@ -78,7 +78,6 @@ TEST_F(AdsTest, RewardedShowTable) {
         EXPECT_EQ(Run(), Events{"available"});
         EXPECT_TRUE(ads.IsRewardedVideoAvailable());
         if (!ads.IsRewardedVideoAvailable()) continue;
-
         ads.RewardedShowScript().Then(c.step);
         ads.ShowRewardedVideo("revive");
         EXPECT_EQ(Run(), c.events);

@@ -117,7 +117,6 @@ TEST_F(BillingTest, WhatIsNoPlainStoreFileIsKeptAsideWithOneLine) {
         }
         EXPECT_TRUE(fs::exists(fs::symlink_status(m_dir / "billing_store.json.bad")));
         EXPECT_EQ(Buy(*billing, "coins").at(0).purchases.size(), 1u);
-
         ResetWorld();
         EXPECT_EQ(Connected()->Owned().size(), 1u);
     }

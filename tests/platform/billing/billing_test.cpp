@@ -72,7 +72,6 @@ TEST_F(BillingTest, PurchaseUpdatesTable) {
         EXPECT_EQ(updates.size(), 1u);
         if (updates.size() != 1u) continue;
         EXPECT_EQ(updates[0].result.response, c.response);
-
         std::vector<std::pair<std::string, PurchaseState>> delivered;
         for (const auto& p : updates[0].purchases) delivered.emplace_back(p.sku, p.state);
         EXPECT_EQ(delivered, c.delivered);

@@ -59,7 +59,6 @@ TEST_F(GameServicesTest, SignInOutcomesTable) {
         auto result = SignIn(services, c.mode);
         EXPECT_TRUE(result.has_value());
         if (!result) continue;
-
         EXPECT_EQ(result->status, c.status);
         EXPECT_EQ(result->error, c.error);
         EXPECT_EQ(services.IsSignedIn(), c.signedIn);

@@ -233,7 +233,6 @@ TEST_F(HttpLoopbackTest, HttpsOnlyClientRefusesPlainHttp) {
         HttpRequestPtr r = http.Get(url);
         EXPECT_TRUE(Wait(r));
         if (!r->IsDone()) continue;
-
         EXPECT_EQ(r->Error(), HttpError::Connection);
         EXPECT_EQ(r->StatusCode(), 0);
         EXPECT_NE(r->ErrorText().find("https only"), std::string::npos) << r->ErrorText();

@@ -158,7 +158,6 @@ TEST_F(FakeHttpTest, ErrorKindsTable) {
         const int frames = FramesUntilDone(r);
         EXPECT_GT(frames, 0);
         if (frames <= 0) continue;
-
         EXPECT_EQ(r->Error(), c.error);
         EXPECT_EQ(r->StatusCode(), c.status);
         EXPECT_EQ(r->Body(), c.body);

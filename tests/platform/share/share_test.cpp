@@ -151,7 +151,6 @@ TEST_F(ShareTest, NamesAreSanitisedAndStayInsideTheFolder) {
         const bool written = writer.Write(content, &files);
         EXPECT_TRUE(written);
         if (!written) continue;
-
         EXPECT_EQ(files.text.filename().string(), c.file);
         EXPECT_EQ(files.text.parent_path(), dir / "out");
         EXPECT_TRUE(files.image.empty());

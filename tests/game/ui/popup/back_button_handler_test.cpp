@@ -182,7 +182,6 @@ TEST_F(BackButtonHandlerTest, TheBackKeyIsIgnoredInTheLoadingAndReLoginScenesInA
         Step();
         EXPECT_EQ(engine::SceneManager::ActiveSceneName(), c.scene);
         if (engine::SceneManager::ActiveSceneName() != c.scene) continue;
-
         PressBack();
         EXPECT_EQ(events.size(), c.reaches ? 1u : 0u);
     }

@@ -92,7 +92,6 @@ TEST_F(PopupAnimationTest, AMotionEndedByHidingOrDestroyingThePopupReleasesTheBl
         panel.PlayPopupMotion("Hide", After(after), true);
         Step(10);
         EXPECT_TRUE(Blocking());
-
         if (destroy) {
             engine::Destroy(&panel.gameObject());
         } else {

@@ -111,7 +111,6 @@ TEST_F(UIManagerTest, OnlineTheAnswerComesFirstThenTheOverlayClosesAndTheMusicRe
         m_ads->Responder().ReleaseHeld();
         EXPECT_TRUE(world().RunUntil([this] { return !answers.empty(); }, 60));
         if (answers.empty()) continue;
-
         EXPECT_TRUE(answers[0].result);
         EXPECT_TRUE(answers[0].overlayOpen) << "the answer comes before the overlay closes";
         EXPECT_EQ(answers[0].musicPlaying, !isSound);

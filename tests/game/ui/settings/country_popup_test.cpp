@@ -89,7 +89,6 @@ TEST_F(CountryTest, RowsFillTheScrollPanelInTableOrderWithAlternatingColours) {
         const CountryItem* item = rows[i]->GetComponent<CountryItem>();
         EXPECT_NE(item, nullptr);
         if (!item) continue;
-
         EXPECT_EQ(item->i_txtCountryName->text, expected[i].name);
         EXPECT_EQ(item->i_imgFlag->sprite, expected[i].flag);
         EXPECT_EQ(Rgba(item->i_imgBackground->color), Rgba(expected[i].background));

@@ -75,7 +75,6 @@ TEST_F(GDPRTest, EachAnswerStoresTheConsentAndReportsWhatIsStored) {
         OpenAs(c.type);
         EXPECT_TRUE(Open());
         if (!Open()) continue;
-
         EXPECT_EQ(Handler().Count(), 1u);
         c.answer(*this);
         EXPECT_FALSE(Open());

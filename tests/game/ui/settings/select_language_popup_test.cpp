@@ -119,7 +119,6 @@ TEST_F(SelectLanguageTest, ItemsStandApartInsideTheHolderAndATapPicksTheOneUnder
         engine::EventSystem::Tap(rects[i].Center());
         EXPECT_TRUE(Confirm().IsOpen());
         if (!Confirm().IsOpen()) continue;
-
         EXPECT_EQ(Confirm().i_txtContents->text, "Change the language to " + language + "?");
         Confirm().OnClick_Cancel();
     }

@@ -159,7 +159,6 @@ TEST_F(TabTest, AnOpeningWithoutACallbackDropsOneLeftByAForcedClose) {
         set.window->CloseForce();
         EXPECT_TRUE(set.window->HasCloseEvent());
         row.open(*set.window);
-
         set.window->Close();
         EXPECT_EQ(a->closed, 0);
         handler->ClearReceiver();
