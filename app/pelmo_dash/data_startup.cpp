@@ -173,16 +173,16 @@ void WatchOwnedThings(engine::Subscriptions& watch) {
     game::InventoryEventManager& events = game::Inventory::Instance().EventManager();
     for (const game::Inventory::PredefinedItem& item : game::Inventory::PredefinedItems()) {
         const std::string name = engine::EnumName(item.id);
-        for (const auto& change : {std::pair{game::InventoryEventType::ADD, "+"},
-                                   std::pair{game::InventoryEventType::CONSUME, "-"}}) {
+        for (const auto& change :
+             {std::pair{game::InventoryEventType::ADD, "+"}, std::pair{game::InventoryEventType::CONSUME, "-"}}) {
             // Named copies: clang 14 cannot capture structured bindings.
             const game::InventoryEventType type = change.first;
             const char* const sign = change.second;
-            watch += events.AddListener(
-                type, item.id, game::ON_ITEM_EVENT_DELEGATE([name, sign](game::Item& held, int64_t delta) {
-                    engine::Log::Trace("item " + name + " " + sign + std::to_string(delta) + " held " +
-                                       std::to_string(held.Count()));
-                }));
+            watch += events.AddListener(type, item.id,
+                                        game::ON_ITEM_EVENT_DELEGATE([name, sign](game::Item& held, int64_t delta) {
+                                            engine::Log::Trace("item " + name + " " + sign + std::to_string(delta) +
+                                                               " held " + std::to_string(held.Count()));
+                                        }));
         }
     }
 }
@@ -224,8 +224,9 @@ void PrintSummary(const RunSummary& run, const std::filesystem::path& saveDir, i
                 scenes.empty() ? "none" : scenes.c_str());
     if (code != 0) std::printf("  ended with exit code %d; the error lines above say why\n", code);
     std::printf("  saved state: %s\n", shown.lexically_normal().string().c_str());
-    std::printf("  more: --trace prints every event, --script FILE plays a session script (tools/README.md),\n"
-                "        --help lists the options\n");
+    std::printf(
+        "  more: --trace prints every event, --script FILE plays a session script (tools/README.md),\n"
+        "        --help lists the options\n");
 }
 
 bool ContentPresent(const std::filesystem::path& dir) {
@@ -304,7 +305,8 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
     game::BillingManager::SetPublicKey(settings.billingPublicKey);
     // A purchase that must wait for the connection shows the loader's overlay
     // over the screen it came from.
-    game::BillingManager::SetLoadingIndicator([](bool show) { game::GameDataLoader::ShowLoadingIndicator(show, true); });
+    game::BillingManager::SetLoadingIndicator(
+        [](bool show) { game::GameDataLoader::ShowLoadingIndicator(show, true); });
     kept->AddComponent<game::BillingManager>();
 
     game::GameCenterManager::SetServices(
@@ -362,9 +364,11 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
         loader.InitDataLoaderInfoList();
         for (const LoadData::DataLoaderInfo& info : loader.DataLoaderInfoList()) {
             if (!info.m_objLoader) continue;
-            loader.SetLoaderFactory(info.m_eType, info.m_nGID,
-                                    [path = LoadData::ResourcePath(info.m_eType, info.m_nGID),
-                                     inner = info.m_objLoader] { return std::make_shared<TracingLoader>(path, inner); });
+            loader.SetLoaderFactory(
+                info.m_eType, info.m_nGID,
+                [path = LoadData::ResourcePath(info.m_eType, info.m_nGID), inner = info.m_objLoader] {
+                    return std::make_shared<TracingLoader>(path, inner);
+                });
         }
     };
     boot.lobbyDataClear = [] { game::LobbyUIManager::DataClear(); };

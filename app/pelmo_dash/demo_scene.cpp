@@ -159,7 +159,8 @@ private:
             return;
         }
         engine::RaycastHit hit;
-        if (engine::Physics::Raycast(camera->ScreenPointToRay(engine::Vector3(screen.x, screen.y, 0.0f)), hit, 100.0f)) {
+        if (engine::Physics::Raycast(camera->ScreenPointToRay(engine::Vector3(screen.x, screen.y, 0.0f)), hit,
+                                     100.0f)) {
             engine::Log::Info(where + " hits " + hit.collider->gameObject().Name() +
                               Format(" at distance %.2f", static_cast<double>(hit.distance)));
         } else {
@@ -169,8 +170,8 @@ private:
 
     // A swipe hands out a coin from the pool, which goes back after a second.
     void Swiped(engine::Vector2 move) {
-        const char* way = std::abs(move.x) >= std::abs(move.y) ? (move.x > 0 ? "right" : "left")
-                                                               : (move.y > 0 ? "up" : "down");
+        const char* way =
+            std::abs(move.x) >= std::abs(move.y) ? (move.x > 0 ? "right" : "left") : (move.y > 0 ? "up" : "down");
         engine::Pool& pool = engine::Pools::Get("Default");
         GameObject* coin = pool.Spawn("Coin", engine::Vector3(move.x / 100.0f, 0, 0), engine::Quaternion::Identity());
         if (!coin) return;

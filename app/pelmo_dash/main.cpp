@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
             world.Step();
             if (options->trace && world.FrameCount() % 30 == 0) {
                 char line[128];
-                std::snprintf(line, sizeof line, "frame %lld objects %zu time %.3f", static_cast<long long>(world.FrameCount()),
-                              world.LiveObjectCount(), world.ScaledTime());
+                std::snprintf(line, sizeof line, "frame %lld objects %zu time %.3f",
+                              static_cast<long long>(world.FrameCount()), world.LiveObjectCount(), world.ScaledTime());
                 PrintTrace(nullptr, line);
             }
         }

@@ -37,8 +37,8 @@ const char* UsageText() {
         "  --script FILE  play a session script (see tools/README.md); the session ends with the\n"
         "               script, or after N frames when --frames is given too; its seed wins over\n"
         "               --seed. Services: " +
-        ServiceList(std::begin(kGameServices), std::end(kGameServices)) + " (with --demo: " +
-        ServiceList(std::begin(kDemoServices), std::end(kDemoServices)) +
+        ServiceList(std::begin(kGameServices), std::end(kGameServices)) +
+        " (with --demo: " + ServiceList(std::begin(kDemoServices), std::end(kDemoServices)) +
         ")\n"
         "  --save-dir DIR  keep the saved state in DIR (preferences in DIR/preferences.json);\n"
         "               by default $XDG_DATA_HOME/pelmo_dash, else ~/.local/share/pelmo_dash\n"

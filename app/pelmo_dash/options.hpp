@@ -13,7 +13,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool trace = false;
-    bool demo = false;         // --demo: the engine demo scenes instead of the game
+    bool demo = false;  // --demo: the engine demo scenes instead of the game
     int frames = 300;
     bool framesGiven = false;  // --frames was on the command line
     std::string script;        // --script FILE; empty without one
@@ -28,10 +28,8 @@ struct ServiceUsage {
 };
 // What the game's session registers (RegisterBootServices and the session
 // clock) and what the demo's does; the help lists these.
-inline constexpr ServiceUsage kGameServices[] = {{"clock", "set DATE TIME|advance N minutes|hours|days"},
-                                                 {"country", "CODE"},
-                                                 {"online", "0|1"},
-                                                 {"restart", ""}};
+inline constexpr ServiceUsage kGameServices[] = {
+    {"clock", "set DATE TIME|advance N minutes|hours|days"}, {"country", "CODE"}, {"online", "0|1"}, {"restart", ""}};
 inline constexpr ServiceUsage kDemoServices[] = {{"clock", "set DATE TIME|advance N minutes|hours|days"},
                                                  {"mark", "WORDS"}};
 

@@ -42,7 +42,8 @@ void AnimatorSystem::RunPhase() {
     for (const Ref<Animator>& ref : list) {
         Animator* a = ref.Get();
         if (!a || a->IsPendingDestroy() || !a->IsActiveAndEnabled()) continue;
-        double clock = a->m_updateMode == AnimatorUpdateMode::UnscaledTime ? world.UnscaledDelta() : world.ScaledDelta();
+        double clock =
+            a->m_updateMode == AnimatorUpdateMode::UnscaledTime ? world.UnscaledDelta() : world.ScaledDelta();
         std::vector<Animator::Call> calls;
         a->Advance(clock, m_phases, calls);
         if (a->m_pose) {
@@ -427,7 +428,8 @@ const Animator::ParameterValue* Animator::Parameter(std::string_view name,
                                                     const char* what) const {
     const std::string key = std::string("param:") + what + ":" + std::string(name);
     if (!m_controller) {
-        LogOnce(LogLevel::Warning, key, Where() + " has no controller; " + what + "('" + std::string(name) + "') ignored");
+        LogOnce(LogLevel::Warning, key,
+                Where() + " has no controller; " + what + "('" + std::string(name) + "') ignored");
         return nullptr;
     }
     const int i = m_controller->ParameterIndex(name);
@@ -444,8 +446,8 @@ const Animator::ParameterValue* Animator::Parameter(std::string_view name,
     return &m_parameters[static_cast<size_t>(i)];
 }
 
-Animator::ParameterValue* Animator::Parameter(std::string_view name, std::initializer_list<AnimatorParameterType> allowed,
-                                              const char* what) {
+Animator::ParameterValue* Animator::Parameter(std::string_view name,
+                                              std::initializer_list<AnimatorParameterType> allowed, const char* what) {
     return const_cast<ParameterValue*>(std::as_const(*this).Parameter(name, allowed, what));
 }
 

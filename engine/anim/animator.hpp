@@ -65,7 +65,8 @@ private:
 // Where animation events and state-exit hooks go: by default a message by
 // handler name to the components of the animator's object. Returns whether
 // some component took it.
-using AnimationEventSink = std::function<bool(GameObject& target, const std::string& handler, const AnimationEventArg& arg)>;
+using AnimationEventSink =
+    std::function<bool(GameObject& target, const std::string& handler, const AnimationEventArg& arg)>;
 
 class Animator : public Cloneable<Animator> {
 public:
@@ -93,7 +94,8 @@ public:
     // transition); any other state starts at 0.
     void Play(std::string_view stateName, int layer = -1, float normalizedTime = 0.0f);
     // Blends over a fraction of the current state's length.
-    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1, float normalizedTime = kKeepTime);
+    void CrossFade(std::string_view stateName, float normalizedDuration, int layer = -1,
+                   float normalizedTime = kKeepTime);
     // Blends over `seconds`, starting `fixedTime` seconds into the target.
     void CrossFadeInFixedTime(std::string_view stateName, float seconds, int layer = -1, float fixedTime = kKeepTime);
 
@@ -147,8 +149,8 @@ private:
 
     struct Playback {
         int state = -1;
-        double time = 0.0;   // normalized
-        bool fresh = true;   // events at exactly `time` are still due
+        double time = 0.0;  // normalized
+        bool fresh = true;  // events at exactly `time` are still due
     };
     struct LayerState {
         Playback current;
@@ -192,7 +194,8 @@ private:
     bool CheckLayer(int layer, const char* what) const;
     const ParameterValue* Parameter(std::string_view name, std::initializer_list<AnimatorParameterType> allowed,
                                     const char* what) const;
-    ParameterValue* Parameter(std::string_view name, std::initializer_list<AnimatorParameterType> allowed, const char* what);
+    ParameterValue* Parameter(std::string_view name, std::initializer_list<AnimatorParameterType> allowed,
+                              const char* what);
     std::string Where() const;
     void LogOnce(LogLevel level, const std::string& key, const std::string& text) const;
 

@@ -55,10 +55,12 @@ bool Fail(std::string* problem, std::string text) {
 
 bool ConditionFits(AnimatorConditionMode mode, AnimatorParameterType type) {
     switch (mode) {
-        case AnimatorConditionMode::If: return type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+        case AnimatorConditionMode::If:
+            return type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
         case AnimatorConditionMode::IfNot: return type == AnimatorParameterType::Bool;
         case AnimatorConditionMode::Greater:
-        case AnimatorConditionMode::Less: return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
+        case AnimatorConditionMode::Less:
+            return type == AnimatorParameterType::Float || type == AnimatorParameterType::Int;
         case AnimatorConditionMode::Equals:
         case AnimatorConditionMode::NotEqual: return type == AnimatorParameterType::Int;
     }
@@ -85,14 +87,16 @@ bool ValidateAnimatorController(const AnimatorController& c, std::string* proble
         std::set<std::string, std::less<>> stateNames;
         for (const AnimatorState& s : layer.states) {
             if (s.name.empty()) return Fail(problem, where + " has a state without a name");
-            if (!stateNames.insert(s.name).second) return Fail(problem, where + ": state '" + s.name + "' is declared twice");
+            if (!stateNames.insert(s.name).second)
+                return Fail(problem, where + ": state '" + s.name + "' is declared twice");
         }
         if (!layer.defaultState.empty() && !stateNames.contains(layer.defaultState)) {
             return Fail(problem, where + ": default state '" + layer.defaultState + "' does not exist");
         }
         for (const AnimatorState& s : layer.states) {
             const std::string at = where + ", state '" + s.name + "'";
-            if (!std::isfinite(s.length) || s.length < 0.0f) return Fail(problem, at + ": length must be finite and not negative");
+            if (!std::isfinite(s.length) || s.length < 0.0f)
+                return Fail(problem, at + ": length must be finite and not negative");
             if (!std::isfinite(s.speed)) return Fail(problem, at + ": speed must be finite");
             for (const AnimatorTransition& t : s.transitions) {
                 const std::string tr = at + ", transition to '" + t.destination + "'";
@@ -100,7 +104,8 @@ bool ValidateAnimatorController(const AnimatorController& c, std::string* proble
                 if (t.hasExitTime && (!std::isfinite(t.exitTime) || t.exitTime < 0.0f)) {
                     return Fail(problem, tr + ": exit time must be finite and not negative");
                 }
-                if (!std::isfinite(t.duration) || t.duration < 0.0f) return Fail(problem, tr + ": duration must be finite and not negative");
+                if (!std::isfinite(t.duration) || t.duration < 0.0f)
+                    return Fail(problem, tr + ": duration must be finite and not negative");
                 if (!std::isfinite(t.offset)) return Fail(problem, tr + ": offset must be finite");
                 if (!t.hasExitTime && t.conditions.empty()) {
                     return Fail(problem, tr + ": needs an exit time or a condition");

@@ -43,10 +43,10 @@ struct AnimatorTransition {
     std::string destination;  // a state of the same layer
     // Without an exit time the transition waits on its conditions alone.
     bool hasExitTime = false;
-    float exitTime = 1.0f;        // normalized time of the source state
-    float duration = 0.0f;        // blend length; 0 switches at once
-    bool fixedDuration = false;   // seconds, else a fraction of the source's length
-    float offset = 0.0f;          // normalized start time in the destination
+    float exitTime = 1.0f;                      // normalized time of the source state
+    float duration = 0.0f;                      // blend length; 0 switches at once
+    bool fixedDuration = false;                 // seconds, else a fraction of the source's length
+    float offset = 0.0f;                        // normalized start time in the destination
     std::vector<AnimatorCondition> conditions;  // all must hold
 };
 
@@ -81,7 +81,7 @@ struct AnimatorController {
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorLayer> layers;
 
-    int LayerIndex(std::string_view layerName) const;        // -1 when missing
+    int LayerIndex(std::string_view layerName) const;         // -1 when missing
     int StateIndex(int layer, std::string_view state) const;  // -1 when missing
     int DefaultStateIndex(int layer) const;                   // -1 for a layer without states
     int ParameterIndex(std::string_view parameter) const;     // -1 when missing

@@ -23,9 +23,7 @@ public:
         return false;
     }
 
-    bool Object(const Json& j, const std::string& path) {
-        return j.is_object() || Fail(path, "expected an object");
-    }
+    bool Object(const Json& j, const std::string& path) { return j.is_object() || Fail(path, "expected an object"); }
 
     // The array at `key` (absent reads as empty).
     const Json* Array(const Json& obj, const char* key, const std::string& path) {
@@ -103,7 +101,9 @@ private:
     std::string m_error;
 };
 
-std::string Index(const std::string& path, const char* key, size_t i) { return path + "." + key + "[" + std::to_string(i) + "]"; }
+std::string Index(const std::string& path, const char* key, size_t i) {
+    return path + "." + key + "[" + std::to_string(i) + "]";
+}
 
 void ReadParameter(Reader& r, const Json& j, const std::string& path, AnimatorParameter& p) {
     if (!r.Object(j, path)) return;

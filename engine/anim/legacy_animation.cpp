@@ -8,7 +8,8 @@
 
 namespace engine {
 
-LegacyAnimation::LegacyAnimation(const LegacyAnimation& other) : Cloneable<LegacyAnimation>(other), m_clips(other.m_clips) {}
+LegacyAnimation::LegacyAnimation(const LegacyAnimation& other)
+    : Cloneable<LegacyAnimation>(other), m_clips(other.m_clips) {}
 
 void LegacyAnimation::Awake() { AnimatorSystem::Get().legacy.emplace_back(this); }
 
@@ -21,7 +22,8 @@ int LegacyAnimation::Find(std::string_view name) const {
 
 void LegacyAnimation::AddClip(std::string name, float length, bool loop) {
     if (!std::isfinite(length) || length < 0.0f) {
-        Log::Error("animation on '" + gameObject().Name() + "': clip '" + name + "' needs a finite, not negative length");
+        Log::Error("animation on '" + gameObject().Name() + "': clip '" + name +
+                   "' needs a finite, not negative length");
         return;
     }
     if (int i = Find(name); i >= 0) {

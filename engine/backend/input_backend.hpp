@@ -24,14 +24,47 @@ enum class KeyCode {
     Right,
     Up,
     Down,
-    A, B, C, D, E, F, G, H, I, J, K, L, M,
-    N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-    Digit0, Digit1, Digit2, Digit3, Digit4, Digit5, Digit6, Digit7, Digit8, Digit9,
+    A,
+    B,
+    C,
+    D,
+    E,
+    F,
+    G,
+    H,
+    I,
+    J,
+    K,
+    L,
+    M,
+    N,
+    O,
+    P,
+    Q,
+    R,
+    S,
+    T,
+    U,
+    V,
+    W,
+    X,
+    Y,
+    Z,
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
 };
 
 struct RawContact {
-    int id = 0;         // stable while the finger stays down
-    Vector2 position;   // screen pixels, origin bottom left
+    int id = 0;        // stable while the finger stays down
+    Vector2 position;  // screen pixels, origin bottom left
 };
 
 struct KeyTransition {
@@ -48,11 +81,11 @@ struct ScreenSize {
 
 struct RawInput {
     std::vector<RawContact> contacts;
-    Vector2 mousePosition;                   // screen pixels, origin bottom left
-    std::array<bool, 3> mouseButtons{};      // left, right, middle: held now
-    std::vector<KeyTransition> keys;         // in the order they happened
-    std::string text;                        // typed this frame, UTF-8
-    std::optional<ScreenSize> resize;        // the new size when the window changed
+    Vector2 mousePosition;               // screen pixels, origin bottom left
+    std::array<bool, 3> mouseButtons{};  // left, right, middle: held now
+    std::vector<KeyTransition> keys;     // in the order they happened
+    std::string text;                    // typed this frame, UTF-8
+    std::optional<ScreenSize> resize;    // the new size when the window changed
     FocusChange focus = FocusChange::None;
     bool quitRequested = false;
 };

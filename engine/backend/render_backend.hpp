@@ -14,8 +14,8 @@
 namespace engine {
 
 struct RenderItem {
-    int shape = -1;    // built-in shape or mesh id
-    Matrix4x4 world;   // object to world
+    int shape = -1;   // built-in shape or mesh id
+    Matrix4x4 world;  // object to world
     Color color = Color::White();
     int texture = -1;  // -1: untextured
 };
@@ -26,18 +26,18 @@ struct CameraView {
     Matrix4x4 view;
     Matrix4x4 projection;
     Color clear = Color::Black();
-    std::vector<RenderItem> items;          // in draw order
+    std::vector<RenderItem> items;  // in draw order
 };
 
 enum class UiDrawKind { Rect, Image, Text };
 
 struct UiDrawItem {
     UiDrawKind kind = UiDrawKind::Rect;
-    Rect rect;           // screen pixels
+    Rect rect;  // screen pixels
     int sprite = -1;
-    float fill = 1.0f;   // filled fraction of an image, 0..1
+    float fill = 1.0f;  // filled fraction of an image, 0..1
     Color color = Color::White();
-    std::string text;    // UTF-8
+    std::string text;  // UTF-8
     int fontSize = 0;
     int alignment = 0;
 };

@@ -8,8 +8,8 @@
 // OnDestroy (only if Awake ran) when it is destroyed.
 
 #include <memory>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 
 #include "engine/core/object.hpp"
 #include "engine/core/ref.hpp"

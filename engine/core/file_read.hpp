@@ -30,9 +30,9 @@ enum class FileReadStatus {
 struct [[nodiscard]] FileRead {
     FileReadStatus status = FileReadStatus::Missing;
     std::string bytes;
-    int error = 0;           // Failed: the errno
-    std::string kind;        // NotAFile: "a folder", "a FIFO", "a device", "a socket"
-    size_t limit = 0;        // TooLarge: the cap it went over
+    int error = 0;     // Failed: the errno
+    std::string kind;  // NotAFile: "a folder", "a FIFO", "a device", "a socket"
+    size_t limit = 0;  // TooLarge: the cap it went over
 
     bool Ok() const { return status == FileReadStatus::Read; }
     // Why it was not read, to follow the file's name in a log line: "is a

@@ -11,7 +11,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent, bool active)
     return World::Current().CreateGameObject(std::move(name), parent, active);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> component) { World::Current().AttachComponent(this, std::move(component)); }
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    World::Current().AttachComponent(this, std::move(component));
+}
 
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;

@@ -34,8 +34,7 @@ public:
     template <class T>
     Receiver(const Ref<T>& ref) : m_kind(Kind::Handle), m_slot(ref.SlotIndex()), m_id(ref.Id()) {}
     template <class T>
-        requires std::is_base_of_v<Object, T>
-    Receiver(T* object) : Receiver(Ref<T>(object)) {}
+    requires std::is_base_of_v<Object, T> Receiver(T* object) : Receiver(Ref<T>(object)) {}
     Receiver(const Lifetime& life) : m_kind(Kind::Plain), m_watch(life.Watch()) {}
 
     bool IsAlive() const {

@@ -22,8 +22,7 @@ public:
     // From any object type; for interfaces that do not derive from Object use
     // the (owner, pointer) form.
     template <class U>
-        requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U>
-    Ref(U* p) {
+    requires std::is_convertible_v<U*, T*> && std::is_base_of_v<Object, U> Ref(U* p) {
         if (p) {
             m_ptr = p;
             m_slot = p->Slot();
@@ -32,8 +31,8 @@ public:
     }
 
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : m_ptr(other.m_ptr), m_slot(other.m_slot), m_id(other.m_id) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : m_ptr(other.m_ptr), m_slot(other.m_slot), m_id(other.m_id) {}
 
     Ref(const Object* owner, T* p) {
         if (owner && p) {

@@ -76,9 +76,7 @@ void Transform::SetPosition(const Vector3& p) {
     ++detail::g_transformChanges;
 }
 
-Quaternion Transform::Rotation() const {
-    return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation;
-}
+Quaternion Transform::Rotation() const { return m_parent ? m_parent->Rotation() * m_localRotation : m_localRotation; }
 
 void Transform::SetRotation(const Quaternion& q) {
     Quaternion world = Quaternion::Normalize(q);

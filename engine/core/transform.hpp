@@ -125,7 +125,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     if (!includeInactive && !ActiveInHierarchy()) return out;
     for (T* own : GetComponents<T>()) out.push_back(own);
     for (size_t i = 0; i < m_transform->ChildCount(); ++i) {
-        for (T* c : m_transform->GetChild(i)->gameObject().GetComponentsInChildren<T>(includeInactive)) out.push_back(c);
+        for (T* c : m_transform->GetChild(i)->gameObject().GetComponentsInChildren<T>(includeInactive))
+            out.push_back(c);
     }
     return out;
 }

@@ -17,7 +17,6 @@ World* g_current = nullptr;
 // come back to life.
 std::atomic<uint64_t> g_nextId{1};
 
-
 }  // namespace
 
 const char* FramePhaseName(FramePhase phase) {
@@ -76,7 +75,9 @@ Object* detail::ResolveSlot(uint32_t slot, uint64_t id) {
 // ---- World ------------------------------------------------------------------
 
 World::World(WorldConfig config)
-    : m_config(config), m_mainThread(std::this_thread::get_id()), m_dispatcher(std::make_shared<MainThreadDispatcher>()) {
+    : m_config(config),
+      m_mainThread(std::this_thread::get_id()),
+      m_dispatcher(std::make_shared<MainThreadDispatcher>()) {
     assert(g_current == nullptr && "one world at a time");
     if (m_config.fixedStep <= 0.0) m_config.fixedStep = 0.02;
     if (m_config.maxFixedStepsPerFrame < 1) m_config.maxFixedStepsPerFrame = 1;
@@ -200,10 +201,10 @@ void World::Frame(double unscaledDelta) {
     // After a stall the rest is dropped rather than carried into later frames.
     if (m_fixedAccumulatorUs >= stepUs) m_fixedAccumulatorUs %= stepUs;
 
-    ForEachFrameComponent([](Component* c) { c->Update(); });  // (6)
-    RunHooks(FramePhase::DelayedCalls);                         // (7)
-    RunHooks(FramePhase::Routines);                             // (8)
-    RunHooks(FramePhase::Animators);                            // (9)
+    ForEachFrameComponent([](Component* c) { c->Update(); });      // (6)
+    RunHooks(FramePhase::DelayedCalls);                            // (7)
+    RunHooks(FramePhase::Routines);                                // (8)
+    RunHooks(FramePhase::Animators);                               // (9)
     ForEachFrameComponent([](Component* c) { c->LateUpdate(); });  // (10)
     RunHooks(FramePhase::Render);                                  // (11)
     RunHooks(FramePhase::EndOfFrame);                              // (12)
@@ -245,14 +246,14 @@ void World::RemoveFromFrameList(Component* c) {
 void World::RunStarts() {
     // Components enabled by a Start hook start in this same phase.
     detail::DrainInRounds(m_pendingStarts, "start hooks keep enabling new components; the rest start next frame",
-                  [](Ref<Component>& ref) {
-                      Component* c = ref.Get();
-                      if (!c) return;
-                      c->m_startQueued = false;
-                      if (c->m_started || !c->m_enabledDelivered || c->IsPendingDestroy()) return;
-                      c->m_started = true;
-                      c->Start();
-                  });
+                          [](Ref<Component>& ref) {
+                              Component* c = ref.Get();
+                              if (!c) return;
+                              c->m_startQueued = false;
+                              if (c->m_started || !c->m_enabledDelivered || c->IsPendingDestroy()) return;
+                              c->m_started = true;
+                              c->Start();
+                          });
 }
 
 // ---- Application events -----------------------------------------------------

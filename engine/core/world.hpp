@@ -29,7 +29,7 @@ struct WorldConfig {
     double frameTime = 1.0 / 60.0;  // unscaled seconds per Step()
     double fixedStep = 0.02;        // constant for the life of the world
     int maxFixedStepsPerFrame = 8;
-    uint64_t seed = 1;              // for the shared random generator
+    uint64_t seed = 1;  // for the shared random generator
     bool captureLog = true;
 };
 

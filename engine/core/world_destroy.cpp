@@ -79,7 +79,7 @@ void World::DestroyObjectTree(GameObject* root) {
     for (auto& ref : order) {
         GameObject* go = ref.Get();
         for (auto& c : go->m_components) {
-    RemoveFromFrameList(c.get());
+            RemoveFromFrameList(c.get());
             Invalidate(c.get());
         }
         Invalidate(go);
@@ -123,9 +123,9 @@ void World::ProcessDestroys() {
     }
     // Destroyed hooks may destroy more; keep going until nothing is left.
     detail::DrainInRounds(m_pendingDestroys, "destroyed hooks keep destroying objects; the rest go next frame",
-                  [this](Ref<Object>& ref) {
-                      if (Object* o = ref.Get()) DestroyNow(o);
-                  });
+                          [this](Ref<Object>& ref) {
+                              if (Object* o = ref.Get()) DestroyNow(o);
+                          });
 }
 
 }  // namespace engine

@@ -25,9 +25,7 @@ World::SceneSlot* World::FindScene(int handle) {
     return nullptr;
 }
 
-const World::SceneSlot* World::FindScene(int handle) const {
-    return const_cast<World*>(this)->FindScene(handle);
-}
+const World::SceneSlot* World::FindScene(int handle) const { return const_cast<World*>(this)->FindScene(handle); }
 
 void World::RemoveFromParentList(Transform* t) {
     GameObject* go = &t->gameObject();

@@ -24,7 +24,8 @@ const ClockSource& Fallback() {
 
 DateTime RealClock::UtcNow() const {
     auto since = std::chrono::system_clock::now().time_since_epoch();
-    int64_t ticks = std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>>(since).count();
+    int64_t ticks =
+        std::chrono::duration_cast<std::chrono::duration<int64_t, std::ratio<1, 10'000'000>>>(since).count();
     return DateTime(kUnixEpochTicks + ticks, DateTimeKind::Utc);
 }
 

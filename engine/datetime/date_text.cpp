@@ -112,8 +112,7 @@ bool AppendCustom(std::string& out, const DateTime& v, std::string_view f) {
                 }
                 break;
             case 'z':
-            case 'g':
-                return false;
+            case 'g': return false;
             case '\'':
             case '"': {
                 size_t close = f.find(c, i + 1);
@@ -127,12 +126,8 @@ bool AppendCustom(std::string& out, const DateTime& v, std::string_view f) {
                 out.push_back(f[i + 1]);
                 i += 2;
                 continue;
-            case '%':
-                i += 1;
-                continue;
-            default:
-                out.append(f.substr(i, n));
-                break;
+            case '%': i += 1; continue;
+            default: out.append(f.substr(i, n)); break;
         }
         i += n;
     }
@@ -298,8 +293,7 @@ bool IsoZone(Cursor& c, Parts& p) {
 }
 
 bool ParseIso(Cursor& c, Parts& p) {
-    if (!c.Number(4, 4, p.year) || !c.Eat('-') || !c.Number(2, 2, p.month) || !c.Eat('-') ||
-        !c.Number(2, 2, p.day)) {
+    if (!c.Number(4, 4, p.year) || !c.Eat('-') || !c.Number(2, 2, p.month) || !c.Eat('-') || !c.Number(2, 2, p.day)) {
         return false;
     }
     if (c.End()) return true;
@@ -309,8 +303,7 @@ bool ParseIso(Cursor& c, Parts& p) {
 }
 
 bool ParseSlashes(Cursor& c, Parts& p) {
-    if (!c.Number(1, 2, p.month) || !c.Eat('/') || !c.Number(1, 2, p.day) || !c.Eat('/') ||
-        !c.Number(4, 4, p.year)) {
+    if (!c.Number(1, 2, p.month) || !c.Eat('/') || !c.Number(1, 2, p.day) || !c.Eat('/') || !c.Number(4, 4, p.year)) {
         return false;
     }
     return OptionalTime(c, p);
@@ -406,9 +399,9 @@ std::optional<std::string> FormatValue(const DateTime& value, std::string_view f
 std::optional<DateTime> ParseSortable(std::string_view text) {
     Cursor c{text};
     Parts p;
-    if (!c.Number(4, 4, p.year) || !c.Eat('-') || !c.Number(2, 2, p.month) || !c.Eat('-') ||
-        !c.Number(2, 2, p.day) || !c.Eat('T') || !c.Number(2, 2, p.hour) || !c.Eat(':') ||
-        !c.Number(2, 2, p.minute) || !c.Eat(':') || !c.Number(2, 2, p.second)) {
+    if (!c.Number(4, 4, p.year) || !c.Eat('-') || !c.Number(2, 2, p.month) || !c.Eat('-') || !c.Number(2, 2, p.day) ||
+        !c.Eat('T') || !c.Number(2, 2, p.hour) || !c.Eat(':') || !c.Number(2, 2, p.minute) || !c.Eat(':') ||
+        !c.Number(2, 2, p.second)) {
         return std::nullopt;
     }
     p.zoned = c.Eat('Z');

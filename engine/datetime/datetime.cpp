@@ -17,9 +17,7 @@ constexpr uint64_t kKindUtc = 0x4000'0000'0000'0000ull;
 // this added, and recognised on reading by being within a day of it.
 constexpr int64_t kTicksCeiling = 0x4000'0000'0000'0000ll;
 
-int64_t ClampTicks(int64_t ticks) {
-    return ticks < 0 ? 0 : ticks > DateTime::kMaxTicks ? DateTime::kMaxTicks : ticks;
-}
+int64_t ClampTicks(int64_t ticks) { return ticks < 0 ? 0 : ticks > DateTime::kMaxTicks ? DateTime::kMaxTicks : ticks; }
 
 struct Civil {
     int year;
@@ -85,8 +83,7 @@ DateTime::DateTime(int year, int month, int day, DateTimeKind kind)
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind)
     : DateTime(FromPartsOrMin(year, month, day, hour, minute, second, 0, kind)) {}
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond,
-                   DateTimeKind kind)
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, DateTimeKind kind)
     : DateTime(FromPartsOrMin(year, month, day, hour, minute, second, millisecond, kind)) {}
 
 std::optional<DateTime> DateTime::FromParts(int year, int month, int day, int hour, int minute, int second,
@@ -130,7 +127,9 @@ DateTime DateTime::AddTicks(int64_t ticks) const {
 }
 
 DateTime DateTime::Add(TimeSpan span) const { return AddTicks(span.Ticks()); }
-DateTime DateTime::AddDays(double v) const { return AddTicks(datetime_detail::TicksFromUnits(v, kTicksPerDay, "DateTime")); }
+DateTime DateTime::AddDays(double v) const {
+    return AddTicks(datetime_detail::TicksFromUnits(v, kTicksPerDay, "DateTime"));
+}
 DateTime DateTime::AddHours(double v) const {
     return AddTicks(datetime_detail::TicksFromUnits(v, kTicksPerHour, "DateTime"));
 }

@@ -39,7 +39,7 @@ inline constexpr EnumEntry<DateTimeKind> kDateTimeKindNames[] = {
 constexpr std::span<const EnumEntry<DateTimeKind>> EnumNamesOf(DateTimeKind) { return kDateTimeKindNames; }
 
 inline constexpr EnumEntry<DayOfWeek> kDayOfWeekNames[] = {
-    {DayOfWeek::Sunday, "Sunday"},     {DayOfWeek::Monday, "Monday"}, {DayOfWeek::Tuesday, "Tuesday"},
+    {DayOfWeek::Sunday, "Sunday"},       {DayOfWeek::Monday, "Monday"},     {DayOfWeek::Tuesday, "Tuesday"},
     {DayOfWeek::Wednesday, "Wednesday"}, {DayOfWeek::Thursday, "Thursday"}, {DayOfWeek::Friday, "Friday"},
     {DayOfWeek::Saturday, "Saturday"}};
 constexpr std::span<const EnumEntry<DayOfWeek>> EnumNamesOf(DayOfWeek) { return kDayOfWeekNames; }

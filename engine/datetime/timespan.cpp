@@ -58,7 +58,9 @@ TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int millisecon
     : m_ticks(FromParts(days, hours, minutes, seconds, milliseconds).Ticks()) {}
 
 TimeSpan TimeSpan::FromDays(double v) { return TimeSpan(datetime_detail::TicksFromUnits(v, kTicksPerDay, "TimeSpan")); }
-TimeSpan TimeSpan::FromHours(double v) { return TimeSpan(datetime_detail::TicksFromUnits(v, kTicksPerHour, "TimeSpan")); }
+TimeSpan TimeSpan::FromHours(double v) {
+    return TimeSpan(datetime_detail::TicksFromUnits(v, kTicksPerHour, "TimeSpan"));
+}
 TimeSpan TimeSpan::FromMinutes(double v) {
     return TimeSpan(datetime_detail::TicksFromUnits(v, kTicksPerMinute, "TimeSpan"));
 }

@@ -72,10 +72,7 @@ FixedTimeZone::FixedTimeZone(TimeSpan offset) : m_offset(CheckedOffset(offset, "
 TimeSpan FixedTimeZone::UtcOffset(int64_t) const { return m_offset; }
 
 DstTimeZone::DstTimeZone(TimeSpan standardOffset, TimeSpan daylightDelta, DstTransition start, DstTransition end)
-    : m_standard(CheckedOffset(standardOffset, "DstTimeZone")),
-      m_delta(daylightDelta),
-      m_start(start),
-      m_end(end) {
+    : m_standard(CheckedOffset(standardOffset, "DstTimeZone")), m_delta(daylightDelta), m_start(start), m_end(end) {
     if (!ValidTransition(start) || !ValidTransition(end) || daylightDelta.Ticks() == 0 ||
         (m_standard + daylightDelta).Duration().Ticks() > kMaxOffsetTicks) {
         Log::Error("DstTimeZone: invalid daylight saving rule; using standard time all year");

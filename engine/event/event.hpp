@@ -59,7 +59,7 @@ public:
     ListenerKey() = default;
 
     template <class M>
-        requires std::is_member_function_pointer_v<M>
+    requires std::is_member_function_pointer_v<M>
     static ListenerKey Of(M method) {
         static_assert(sizeof(M) <= 16, "member function pointer too large");
         ListenerKey k;
@@ -164,23 +164,19 @@ public:
 
     // Listener bound to a receiver's member function; ends with the receiver.
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
-    void Add(T* receiver, void (C::*method)(Args...)) {
-        Add(Ref<T>(receiver), method);
-    }
+    requires std::is_base_of_v<C, T>
+    void Add(T* receiver, void (C::*method)(Args...)) { Add(Ref<T>(receiver), method); }
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     void Add(const Ref<T>& receiver, void (C::*method)(Args...)) {
         Insert(Receiver(receiver), ListenerKey::Of(method), Bind(receiver, method));
     }
     // Removes the last listener with this receiver and method; false if none.
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
-    bool Remove(T* receiver, void (C::*method)(Args...)) {
-        return Remove(Ref<T>(receiver), method);
-    }
+    requires std::is_base_of_v<C, T>
+    bool Remove(T* receiver, void (C::*method)(Args...)) { return Remove(Ref<T>(receiver), method); }
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     bool Remove(const Ref<T>& receiver, void (C::*method)(Args...)) {
         return Remove(Receiver(receiver), ListenerKey::Of(method));
     }
@@ -195,7 +191,7 @@ public:
     bool Remove(const Receiver& receiver, const ListenerKey& key) { return m_state->RemoveLast(receiver, key); }
 
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
+    requires std::is_base_of_v<C, T>
     [[nodiscard]] Subscription Subscribe(T* receiver, void (C::*method)(Args...)) {
         Ref<T> ref(receiver);
         uint64_t id = Insert(Receiver(ref), ListenerKey::Of(method), Bind(ref, method));
@@ -357,8 +353,7 @@ public:
     Callback(std::nullptr_t) {}
     Callback(Receiver owner, Handler fn) : m_owner(std::move(owner)), m_fn(std::move(fn)) {}
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
-    Callback(T* owner, void (C::*method)(Args...)) {
+    requires std::is_base_of_v<C, T> Callback(T* owner, void (C::*method)(Args...)) {
         Ref<T> ref(owner);
         m_owner = Receiver(ref);
         m_fn = [ref, method](Args... args) {

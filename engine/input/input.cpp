@@ -83,17 +83,18 @@ private:
             seen[static_cast<size_t>(i)] = true;
             const Vector2 now = positionOf(contacts[static_cast<size_t>(i)], previous.position);
             const bool moved = now.x != previous.position.x || now.y != previous.position.y;
-            next.push_back({previous.fingerId, now, now - previous.position,
-                            moved ? TouchPhase::Moved : TouchPhase::Stationary});
+            next.push_back(
+                {previous.fingerId, now, now - previous.position, moved ? TouchPhase::Moved : TouchPhase::Stationary});
         }
         for (size_t i = 0; i < contacts.size(); ++i) {
             if (seen[i]) continue;
             if (findContact(contacts[i].id) != static_cast<int>(i)) {
-                Log::Warning("Input: touch " + std::to_string(contacts[i].id) + " reported twice; the first one counts");
+                Log::Warning("Input: touch " + std::to_string(contacts[i].id) +
+                             " reported twice; the first one counts");
                 continue;
             }
-            next.push_back({contacts[i].id, positionOf(contacts[i], Vector2::Zero()), Vector2::Zero(),
-                            TouchPhase::Began});
+            next.push_back(
+                {contacts[i].id, positionOf(contacts[i], Vector2::Zero()), Vector2::Zero(), TouchPhase::Began});
         }
         // Losing focus cancels every touch: the game will not see them lift.
         // A finger still down when focus comes back begins again.
@@ -125,8 +126,7 @@ private:
             buttonHeld[i] = held;
             anyButton = anyButton || raw.mouseButtons[i];
         }
-        const bool mouseMoved =
-            raw.mousePosition.x != m_lastRawMouse.x || raw.mousePosition.y != m_lastRawMouse.y;
+        const bool mouseMoved = raw.mousePosition.x != m_lastRawMouse.x || raw.mousePosition.y != m_lastRawMouse.y;
         if (Finite(raw.mousePosition)) {
             m_lastRawMouse = raw.mousePosition;
         } else {
@@ -206,8 +206,8 @@ int Input::TouchCount() { return static_cast<int>(State().touches.size()); }
 Touch Input::GetTouch(int index) {
     const auto& touches = State().touches;
     if (index >= 0 && static_cast<size_t>(index) < touches.size()) return touches[static_cast<size_t>(index)];
-    Log::Error("Input::GetTouch: index " + std::to_string(index) + " out of range (" +
-               std::to_string(touches.size()) + " touches)");
+    Log::Error("Input::GetTouch: index " + std::to_string(index) + " out of range (" + std::to_string(touches.size()) +
+               " touches)");
     return Touch{};
 }
 

@@ -38,9 +38,7 @@ void ScriptedInput::Key(int64_t frame, KeyCode key, bool down) {
     Add(frame, {Kind::Key, static_cast<int>(key), {}, down, {}});
 }
 
-void ScriptedInput::Text(int64_t frame, std::string text) {
-    Add(frame, {Kind::Text, 0, {}, false, std::move(text)});
-}
+void ScriptedInput::Text(int64_t frame, std::string text) { Add(frame, {Kind::Text, 0, {}, false, std::move(text)}); }
 
 void ScriptedInput::Tap(int64_t frame, Vector2 position) {
     TouchDown(frame, 0, position);
@@ -97,7 +95,8 @@ RawInput ScriptedInput::Poll() {
                 }
                 if (e.kind == Kind::TouchDown) {
                     if (contact != m_contacts.end()) {
-                        Log::Warning("ScriptedInput: finger " + std::to_string(e.id) + " is already down; moved instead");
+                        Log::Warning("ScriptedInput: finger " + std::to_string(e.id) +
+                                     " is already down; moved instead");
                         contact->position = e.position;
                     } else {
                         m_contacts.push_back({e.id, e.position});
@@ -129,12 +128,8 @@ RawInput ScriptedInput::Poll() {
                 held = e.down;
                 break;
             }
-            case Kind::Key:
-                raw.keys.push_back({static_cast<KeyCode>(e.id), e.down});
-                break;
-            case Kind::Text:
-                raw.text += e.text;
-                break;
+            case Kind::Key: raw.keys.push_back({static_cast<KeyCode>(e.id), e.down}); break;
+            case Kind::Text: raw.text += e.text; break;
         }
         it = consumed ? m_events.erase(it) : std::next(it);
     }

@@ -45,7 +45,9 @@ constexpr JsonMember<Record, Member> JsonField(std::string_view name, Member Rec
 }
 
 template <class T>
-concept JsonRecord = requires { T::JsonFields(); };
+concept JsonRecord = requires {
+    T::JsonFields();
+};
 
 namespace json_detail {
 

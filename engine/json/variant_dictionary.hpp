@@ -10,10 +10,10 @@
 // accessors convert between the numeric kinds where no value is lost.
 
 #include <cstdint>
-#include <unordered_map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -76,8 +76,7 @@ private:
 
 // Compact JSON, entries in order. Fails, with a log line, on a real that is
 // not finite or a text that is not valid UTF-8.
-std::optional<std::string> WriteVariantDictionary(const VariantDictionary& dictionary,
-                                                  std::string_view what = "JSON");
+std::optional<std::string> WriteVariantDictionary(const VariantDictionary& dictionary, std::string_view what = "JSON");
 
 // Reads outside input into `out`. Anything but an object of numbers and
 // strings fails the whole read (with a log line) and leaves `out` as it was.

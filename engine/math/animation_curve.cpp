@@ -42,8 +42,8 @@ float AnimationCurve::Evaluate(float time) const {
     if (time >= m_keys.back().time) return m_keys.back().value;
 
     // First key after `time`; the segment is [next - 1, next], and its length is > 0.
-    const auto next = std::upper_bound(m_keys.begin(), m_keys.end(), time,
-                                       [](float t, const Keyframe& k) { return t < k.time; });
+    const auto next =
+        std::upper_bound(m_keys.begin(), m_keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& k0 = *(next - 1);
     const Keyframe& k1 = *next;
     if (std::isinf(k0.outTangent) || std::isinf(k1.inTangent)) return k0.value;

@@ -29,8 +29,8 @@ Decimal ToDecimal(float v) {
         if (*p == '-') negative = true;
         if (*p >= '0' && *p <= '9') d.mantissa = d.mantissa * 10 + (*p - '0');
     }
-    if (p != end) ++p;                  // the 'e'
-    if (p != end && *p == '+') ++p;     // from_chars takes '-' but not '+'
+    if (p != end) ++p;               // the 'e'
+    if (p != end && *p == '+') ++p;  // from_chars takes '-' but not '+'
     std::from_chars(p, end, d.exponent);
     d.exponent -= kDigits - 1;
     if (negative) d.mantissa = -d.mantissa;

@@ -51,9 +51,7 @@ struct Mathf {
     static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
     // Where v lies between a and b, clamped to 0..1; 0 when a == b.
-    static constexpr float InverseLerp(float a, float b, float v) {
-        return a == b ? 0.0f : Clamp01((v - a) / (b - a));
-    }
+    static constexpr float InverseLerp(float a, float b, float v) { return a == b ? 0.0f : Clamp01((v - a) / (b - a)); }
     // Steps current toward target by at most maxDelta, landing exactly on target.
     static float MoveTowards(float current, float target, float maxDelta) {
         if (Abs(target - current) <= maxDelta) return target;

@@ -131,9 +131,7 @@ Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {
     return FromBasis(right, Vector3::Cross(f, right), f);
 }
 
-float Quaternion::Angle(Quaternion a, Quaternion b) {
-    return 2.0f * HalfAngleBetween(a, b) * Mathf::kRad2Deg;
-}
+float Quaternion::Angle(Quaternion a, Quaternion b) { return 2.0f * HalfAngleBetween(a, b) * Mathf::kRad2Deg; }
 
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) {
     t = Mathf::Clamp01(t);

@@ -1,8 +1,8 @@
 #include "engine/message/message.hpp"
 
+#include <cxxabi.h>
 #include <algorithm>
 #include <cstdlib>
-#include <cxxabi.h>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -63,15 +63,14 @@ namespace detail {
 
 std::string DemangledName(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
     return status == 0 && name ? std::string(name.get()) : std::string(type.name());
 }
 
 void LogBadArgument(const std::string& typeName, std::string_view handler, std::string_view expected,
                     const MessageArg& got) {
-    Log::Error(typeName + "." + std::string(handler) + " takes " + std::string(expected) + ", got " +
-               got.TypeName() + "; not called");
+    Log::Error(typeName + "." + std::string(handler) + " takes " + std::string(expected) + ", got " + got.TypeName() +
+               "; not called");
 }
 
 const HandlerEntry* HandlerTableData::FindOwn(std::string_view name) const {

@@ -72,11 +72,9 @@ public:
     MessageArg(std::string text) : m_value(std::move(text)) {}
     MessageArg(std::string_view text) : m_value(std::string(text)) {}
     template <class U>
-        requires std::is_base_of_v<Object, U>
-    MessageArg(const Ref<U>& target) : m_value(Ref<Object>(target)) {}
+    requires std::is_base_of_v<Object, U> MessageArg(const Ref<U>& target) : m_value(Ref<Object>(target)) {}
     template <class E>
-        requires std::is_enum_v<E>
-    MessageArg(E value) : m_value(EnumArg{&typeid(E), static_cast<int64_t>(value)}) {}
+    requires std::is_enum_v<E> MessageArg(E value) : m_value(EnumArg{&typeid(E), static_cast<int64_t>(value)}) {}
 
     MessageArgKind Kind() const { return static_cast<MessageArgKind>(m_value.index()); }
     bool IsNone() const { return Kind() == MessageArgKind::None; }
@@ -90,7 +88,7 @@ public:
     int64_t EnumValue() const;
 
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     bool IsEnum() const {
         const std::type_info* type = EnumType();
         return type && *type == typeid(E);
@@ -224,7 +222,7 @@ struct ArgAdapter<Ref<U>> {
     }
 };
 template <class E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct ArgAdapter<E> {
     static constexpr bool kSupported = true;
     static constexpr const char* kName = "enum";
@@ -308,15 +306,13 @@ public:
     // `fn` is a member of T or of one of its bases; it returns void (a plain
     // handler) or a value such as a Routine (reached by CallReturningHandler).
     template <class R, class U, class... A>
-        requires std::is_base_of_v<U, T>
-    HandlerTable& Add(std::string_view name, R (U::*fn)(A...)) {
+    requires std::is_base_of_v<U, T> HandlerTable& Add(std::string_view name, R (U::*fn)(A...)) {
         static_assert(sizeof...(A) <= 1, "a handler takes no argument or one");
         m_data.AddEntry(detail::MakeEntry<T, R, R (U::*)(A...), A...>(name, fn));
         return *this;
     }
     template <class R, class U, class... A>
-        requires std::is_base_of_v<U, T>
-    HandlerTable& Add(std::string_view name, R (U::*fn)(A...) const) {
+    requires std::is_base_of_v<U, T> HandlerTable& Add(std::string_view name, R (U::*fn)(A...) const) {
         static_assert(sizeof...(A) <= 1, "a handler takes no argument or one");
         m_data.AddEntry(detail::MakeEntry<T, R, R (U::*)(A...) const, A...>(name, fn));
         return *this;
@@ -337,12 +333,12 @@ struct HandlerSkip {};
 template <class Self>
 struct HandlerNotSelf {
     template <class U>
-        requires(!std::is_same_v<Self, U>)
-    HandlerNotSelf(HandlerSkip<U>) {}
+    requires(!std::is_same_v<Self, U>) HandlerNotSelf(HandlerSkip<U>) {}
 };
 template <class T>
-concept HasHandlerAncestor =
-    requires { EngineHandlerNearest(static_cast<const T*>(nullptr), HandlerSkip<T>{}); };
+concept HasHandlerAncestor = requires {
+    EngineHandlerNearest(static_cast<const T*>(nullptr), HandlerSkip<T>{});
+};
 template <class T>
 using HandlerAncestor = std::remove_cv_t<
     std::remove_pointer_t<decltype(EngineHandlerNearest(static_cast<const T*>(nullptr), HandlerSkip<T>{}))>>;
@@ -449,11 +445,11 @@ bool HasReturningHandler(const Component& target, std::string_view name) {
     using EngineHandlerSelf = Type;                                                                      \
     using EngineHandlerBase = Base;                                                                      \
     static inline const bool s_engineHandlersRegistered = ::engine::detail::RegisterHandlerType<Type>(); \
-    void EngineHandlersNameCheck() const {                                                                \
+    void EngineHandlersNameCheck() const {                                                               \
         static_assert(std::is_same_v<std::remove_cvref_t<decltype(*this)>, Type>,                        \
                       "ENGINE_HANDLERS must name the class it is written in");                           \
     }                                                                                                    \
-    /* only named in unevaluated lookups, which clang does not count as a use */                        \
+    /* only named in unevaluated lookups, which clang does not count as a use */                         \
     [[maybe_unused]] friend const Type* EngineHandlerNearest(const Type* self,                           \
                                                              ::engine::detail::HandlerNotSelf<Type>) {   \
         return self;                                                                                     \

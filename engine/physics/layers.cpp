@@ -11,7 +11,8 @@ namespace engine {
 namespace {
 
 struct LayerNames {
-    std::array<std::string, LayerMask::kLayerCount> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    std::array<std::string, LayerMask::kLayerCount> names{"Default", "TransparentFX", "Ignore Raycast",
+                                                          "",        "Water",         "UI"};
 };
 
 LayerNames& Names() { return World::Current().Service<LayerNames>(); }

@@ -82,7 +82,6 @@ constexpr float kMinAxisLength = 1e-12f;
 
 bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-
 // Slab test against an oriented box. `entry` is the distance where the ray
 // enters; false when it misses or starts inside.
 bool RayBox(const ColliderShape& s, const Ray& ray, float& entry, Vector3& normal) {

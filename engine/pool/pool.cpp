@@ -93,7 +93,8 @@ GameObject* Pool::Spawn(std::string_view name, const Vector3& position, const Qu
     return SpawnAt(name, &position, &rotation, parent);
 }
 
-GameObject* Pool::SpawnAt(std::string_view name, const Vector3* position, const Quaternion* rotation, Transform* parent) {
+GameObject* Pool::SpawnAt(std::string_view name, const Vector3* position, const Quaternion* rotation,
+                          Transform* parent) {
     Template* entry = FindTemplate(name);
     if (!entry) {
         Log::Error("pool '" + m_name + "' has no template named '" + std::string(name) + "'; nothing spawned");

@@ -55,7 +55,8 @@ public:
 
     // None, with an error line, for an unknown name or a template that is gone.
     GameObject* Spawn(std::string_view name, Transform* parent = nullptr);
-    GameObject* Spawn(std::string_view name, const Vector3& position, const Quaternion& rotation, Transform* parent = nullptr);
+    GameObject* Spawn(std::string_view name, const Vector3& position, const Quaternion& rotation,
+                      Transform* parent = nullptr);
 
     void Despawn(GameObject& instance, float delaySeconds = 0.0f);
 
@@ -82,8 +83,8 @@ private:
     };
     struct Template {
         Ref<const GameObject> source;
-        Pose pose;       // the source's local pose, as last seen
-        uint64_t epoch;  // changes when another source takes the name
+        Pose pose;                         // the source's local pose, as last seen
+        uint64_t epoch;                    // changes when another source takes the name
         std::deque<Ref<GameObject>> free;  // returned instances, oldest first
     };
     struct Instance {

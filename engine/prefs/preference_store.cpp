@@ -18,7 +18,7 @@
 #include "engine/json/json.hpp"
 #include "engine/text/encoding.hpp"
 
-#define PREFS_MAIN_THREAD() \
+#define PREFS_MAIN_THREAD()                                                                \
     assert((!engine::World::CurrentOrNull() || engine::World::Current().IsMainThread()) && \
            "preferences are main-thread only")
 

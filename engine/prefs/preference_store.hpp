@@ -74,7 +74,7 @@ private:
     std::filesystem::path m_path;
     std::map<std::string, Value, std::less<>> m_values;  // written in key order
     bool m_dirty = false;
-    bool m_saveRefused = false;  // an unreadable file could not be kept aside
+    bool m_saveRefused = false;     // an unreadable file could not be kept aside
     bool m_saveAtWorldEnd = false;  // set on the world's own store
     std::function<void(SaveStep)> m_stepHook;
 };

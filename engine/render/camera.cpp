@@ -27,7 +27,8 @@ void Camera::Awake() { RenderSystem::Get().cameras.emplace_back(this); }
 
 void Camera::SetFieldOfView(float degrees) {
     if (!(degrees > 0.0f && degrees < 180.0f)) {
-        Log::Error("Camera: the field of view must lie between 0 and 180 degrees; kept " + std::to_string(m_fieldOfView));
+        Log::Error("Camera: the field of view must lie between 0 and 180 degrees; kept " +
+                   std::to_string(m_fieldOfView));
         return;
     }
     m_fieldOfView = degrees;
@@ -78,8 +79,7 @@ float Camera::Aspect() const {
 }
 
 Vector2 Camera::HalfExtent() const {
-    const float halfHeight =
-        m_orthographic ? m_orthographicSize : std::tan(m_fieldOfView * Mathf::kDeg2Rad * 0.5f);
+    const float halfHeight = m_orthographic ? m_orthographicSize : std::tan(m_fieldOfView * Mathf::kDeg2Rad * 0.5f);
     return {halfHeight * Aspect(), halfHeight};
 }
 

@@ -32,8 +32,8 @@ Vector2 Material::GetTextureOffset(std::string_view name) const { return Lookup(
 int Material::GetTexture(std::string_view name) const { return Lookup(m_textures, name, -1); }
 
 bool Material::HasProperty(std::string_view name) const {
-    return m_floats.contains(name) || m_vectors.contains(name) || m_colors.contains(name) ||
-           m_offsets.contains(name) || m_textures.contains(name);
+    return m_floats.contains(name) || m_vectors.contains(name) || m_colors.contains(name) || m_offsets.contains(name) ||
+           m_textures.contains(name);
 }
 
 // ---- Renderer ---------------------------------------------------------------

@@ -24,7 +24,9 @@ namespace engine {
 class Material {
 public:
     explicit Material(std::string name = "") : m_name(std::move(name)) {}
-    static std::shared_ptr<Material> Create(std::string name = "") { return std::make_shared<Material>(std::move(name)); }
+    static std::shared_ptr<Material> Create(std::string name = "") {
+        return std::make_shared<Material>(std::move(name));
+    }
 
     const std::string& Name() const { return m_name; }
     void SetName(std::string name) { m_name = std::move(name); }

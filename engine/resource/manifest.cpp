@@ -192,8 +192,8 @@ Manifest ParseManifest(std::string_view text, std::string_view origin) {
         for (auto it = resources->begin(); it != resources->end(); ++it) {
             const std::string& path = it.key();
             if (const char* problem = ResourcePathProblem(path)) {
-                Log::Warning("resource manifest " + where + ": entry \"" + EscapeForLog(path) + "\" skipped: path refused (" +
-                             problem + ")");
+                Log::Warning("resource manifest " + where + ": entry \"" + EscapeForLog(path) +
+                             "\" skipped: path refused (" + problem + ")");
                 continue;
             }
             ManifestEntry entry;
@@ -204,7 +204,8 @@ Manifest ParseManifest(std::string_view text, std::string_view origin) {
             out.emplace(path, std::move(entry));
         }
     } catch (const std::exception& e) {
-        Log::Error("resource manifest " + where + " cannot be read: " + EscapeForLog(e.what()) + "; no resources available");
+        Log::Error("resource manifest " + where + " cannot be read: " + EscapeForLog(e.what()) +
+                   "; no resources available");
         out.clear();
     }
     return out;

@@ -19,7 +19,8 @@ const char* ResourcePathProblem(std::string_view path) {
     size_t start = 0;
     while (true) {
         const size_t slash = path.find('/', start);
-        const std::string_view segment = path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
+        const std::string_view segment =
+            path.substr(start, slash == std::string_view::npos ? path.npos : slash - start);
         if (segment.empty()) return "empty segment";
         if (segment == "..") return "parent segment \"..\"";
         if (segment.front() == '.') return "segment starting with '.'";

@@ -68,7 +68,8 @@ size_t Utf8Sequence(const std::vector<uint8_t>& b, size_t i) {
         cp = (cp << 6) | (b[i + k] & 0x3Fu);
     }
     // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
     return n;
 }
 
@@ -122,7 +123,8 @@ public:
             Log::Error("resource manifest " + file.string() + " " + problem + "; no resources available");
             return;
         }
-        m_manifest = ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
+        m_manifest =
+            ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
     }
     const std::filesystem::path& ContentRoot() const { return m_root; }
 
@@ -144,7 +146,8 @@ public:
         }
         bool repaired = false;
         asset->text = TextFromBytes(asset->bytes, repaired);
-        if (repaired) Log::Warning("resource \"" + std::string(path) + "\": bytes that are not UTF-8 were replaced in its text");
+        if (repaired)
+            Log::Warning("resource \"" + std::string(path) + "\": bytes that are not UTF-8 were replaced in its text");
         m_texts.emplace(std::string(path), asset);
         return asset;
     }
@@ -153,7 +156,8 @@ public:
         if (auto it = m_sprites.find(path); it != m_sprites.end()) return it->second;
         const ManifestEntry* entry = EntryOfKind(path, ResourceKind::Sprite);
         if (!entry) return nullptr;
-        auto sprite = std::make_shared<const Sprite>(Sprite{LastSegment(path), entry->width, entry->height, entry->pivot, entry->pixelsPerUnit});
+        auto sprite = std::make_shared<const Sprite>(
+            Sprite{LastSegment(path), entry->width, entry->height, entry->pivot, entry->pixelsPerUnit});
         m_sprites.emplace(std::string(path), sprite);
         return sprite;
     }
@@ -359,7 +363,9 @@ std::shared_ptr<const Sprite> Resources::LoadSprite(std::string_view path) {
 std::shared_ptr<const AudioClip> Resources::LoadClip(std::string_view path) {
     return Accept(path) ? Service().LoadClip(path) : nullptr;
 }
-GameObject* Resources::LoadTemplate(std::string_view path) { return Accept(path) ? Service().LoadTemplate(path) : nullptr; }
+GameObject* Resources::LoadTemplate(std::string_view path) {
+    return Accept(path) ? Service().LoadTemplate(path) : nullptr;
+}
 
 void Resources::RegisterTemplate(std::string path, std::function<void(GameObject& root)> builder) {
     Service().RegisterTemplate(std::move(path), std::move(builder));

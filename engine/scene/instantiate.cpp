@@ -63,7 +63,8 @@ CopyResult CopyTree(const GameObject& source, Transform* parent, const WorldPose
     nodes.push_back({&source, -1});
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Transform& t = nodes[i].object->transform();
-        for (size_t k = 0; k < t.ChildCount(); ++k) nodes.push_back({&t.GetChild(k)->gameObject(), static_cast<int>(i)});
+        for (size_t k = 0; k < t.ChildCount(); ++k)
+            nodes.push_back({&t.GetChild(k)->gameObject(), static_cast<int>(i)});
     }
 
     CopyMap map;
@@ -77,7 +78,8 @@ CopyResult CopyTree(const GameObject& source, Transform* parent, const WorldPose
         const bool isRoot = i == 0;
         Transform* under = isRoot ? parent : &copies[static_cast<size_t>(nodes[i].parent)]->transform();
         // The root starts inactive so nothing wakes before the references are remapped.
-        GameObject* copy = GameObject::Create(isRoot ? src.Name() + "(Clone)" : src.Name(), under, isRoot ? false : src.ActiveSelf());
+        GameObject* copy =
+            GameObject::Create(isRoot ? src.Name() + "(Clone)" : src.Name(), under, isRoot ? false : src.ActiveSelf());
         copies.push_back(copy);
         copy->SetLayer(src.Layer());
 

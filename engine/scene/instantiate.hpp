@@ -35,8 +35,7 @@ Component* InstantiateForComponent(const Component& component, Transform* parent
 
 // Copies the component's whole object and returns the matching component of the copy.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-T* Instantiate(const T& component, Transform* parent = nullptr) {
+requires std::is_base_of_v<Component, T> T* Instantiate(const T& component, Transform* parent = nullptr) {
     return dynamic_cast<T*>(detail::InstantiateForComponent(component, parent));
 }
 

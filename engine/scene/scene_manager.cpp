@@ -102,7 +102,8 @@ private:
         if (!m_pending) return;
         const int64_t elapsed = World::Current().FrameCount() - m_pending->requestFrame;
         if (elapsed < m_pending->frames) {
-            if (m_pending->op) m_pending->op->SetProgress(static_cast<float>(elapsed) / static_cast<float>(m_pending->frames));
+            if (m_pending->op)
+                m_pending->op->SetProgress(static_cast<float>(elapsed) / static_cast<float>(m_pending->frames));
             return;
         }
         LoadRequest request = std::move(*m_pending);
@@ -232,6 +233,8 @@ GameObject* SceneManager::FindGameObject(std::string_view name) {
     return found;
 }
 
-Transform* SceneManager::FindIncludingInactive(Transform& root, std::string_view name) { return FindDepthFirst(root, name); }
+Transform* SceneManager::FindIncludingInactive(Transform& root, std::string_view name) {
+    return FindDepthFirst(root, name);
+}
 
 }  // namespace engine

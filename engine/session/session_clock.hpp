@@ -35,8 +35,8 @@ public:
 
 private:
     SystemTimeZone m_zone;
-    DateTime m_utcBase;               // what the clock read at m_unscaledBase
-    double m_unscaledBase = 0.0;      // the world's unscaled time then
+    DateTime m_utcBase;           // what the clock read at m_unscaledBase
+    double m_unscaledBase = 0.0;  // the world's unscaled time then
 };
 
 // Registers the "clock" service on `runner` for `clock`.

@@ -151,8 +151,8 @@ void SessionRunner::RunDue(int64_t frame) {
         if (cmd.frame && *cmd.frame < m_cursor) due = m_cursor;  // passed during a seconds wait
         if (due > frame) return;
         if (cmd.frame && *cmd.frame < frame) {
-            ScriptError(cmd, "frame " + std::to_string(*cmd.frame) + " had passed; it runs at frame " +
-                                 std::to_string(frame));
+            ScriptError(
+                cmd, "frame " + std::to_string(*cmd.frame) + " had passed; it runs at frame " + std::to_string(frame));
         }
         m_cursor = frame;
         m_lastFrame = frame;
@@ -209,9 +209,7 @@ void SessionRunner::Execute(const SessionCommand& cmd, int64_t frame) {
             m_cursor = frame + cmd.frames;
             m_lastFrame = std::max(m_lastFrame, m_cursor - 1);
             break;
-        case SessionCommandKind::WaitSeconds:
-            m_resumeTime = World::Current().UnscaledTime() + cmd.seconds;
-            break;
+        case SessionCommandKind::WaitSeconds: m_resumeTime = World::Current().UnscaledTime() + cmd.seconds; break;
         case SessionCommandKind::Service: {
             auto found = m_services.find(cmd.text);
             if (found == m_services.end()) {

@@ -76,9 +76,9 @@ struct KeyName {
 };
 
 constexpr KeyName kNamedKeys[] = {
-    {"back", KeyCode::Escape},  {"escape", KeyCode::Escape}, {"enter", KeyCode::Enter},
-    {"space", KeyCode::Space},  {"backspace", KeyCode::Backspace}, {"tab", KeyCode::Tab},
-    {"left", KeyCode::Left},    {"right", KeyCode::Right},   {"up", KeyCode::Up},
+    {"back", KeyCode::Escape}, {"escape", KeyCode::Escape},       {"enter", KeyCode::Enter},
+    {"space", KeyCode::Space}, {"backspace", KeyCode::Backspace}, {"tab", KeyCode::Tab},
+    {"left", KeyCode::Left},   {"right", KeyCode::Right},         {"up", KeyCode::Up},
     {"down", KeyCode::Down},
 };
 
@@ -112,7 +112,8 @@ bool ParseLine(std::string_view line, SessionCommand& cmd, SessionScript& script
         cmd.kind = SessionCommandKind::Tap;
     } else if (verb == "tap-ui") {
         std::string_view path = RestAfter(line, first + 1);
-        bool ok = !path.empty() && path.front() != '/' && path.back() != '/' && path.find("//") == std::string_view::npos;
+        bool ok =
+            !path.empty() && path.front() != '/' && path.back() != '/' && path.find("//") == std::string_view::npos;
         if (!ok) {
             error = "'tap-ui' needs an object path such as Canvas/Menu/StartButton";
             return false;
@@ -310,9 +311,9 @@ std::optional<SessionScript> ParseSessionScript(std::string_view text, std::vect
 std::optional<SessionScript> LoadSessionScript(const std::string& path, std::vector<std::string>* errors) {
     FileRead read = ReadFileBounded(path, kMaxSessionScriptBytes);
     if (!read.Ok()) {
-        std::string message = "session script '" + path + "' " +
-                              (read.status == FileReadStatus::Failed ? read.Problem()
-                                                                     : "cannot be read: it " + read.Problem());
+        std::string message =
+            "session script '" + path + "' " +
+            (read.status == FileReadStatus::Failed ? read.Problem() : "cannot be read: it " + read.Problem());
         Log::Error(message);
         if (errors) errors->push_back(std::move(message));
         return std::nullopt;

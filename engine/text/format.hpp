@@ -39,8 +39,7 @@ concept CustomFormattable = requires(const T& value, std::string_view format) {
 class FormatArg {
 public:
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    FormatArg(T value) {
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) FormatArg(T value) {
         if constexpr (std::is_signed_v<T>) {
             m_kind = Kind::Int;
             m_int = value;
@@ -58,8 +57,7 @@ public:
     FormatArg(const char* value) : FormatArg(value ? std::string_view(value) : std::string_view()) {}
 
     template <class E>
-        requires std::is_enum_v<E>
-    FormatArg(E value) {
+    requires std::is_enum_v<E> FormatArg(E value) {
         using U = std::underlying_type_t<E>;
         if constexpr (NamedEnum<E>) {
             m_kind = Kind::Enum;
@@ -75,8 +73,8 @@ public:
     }
 
     template <class T>
-        requires(CustomFormattable<T> && !std::is_arithmetic_v<T> && !std::is_enum_v<T>)
-    FormatArg(const T& value) : m_kind(Kind::Custom) {
+    requires(CustomFormattable<T> && !std::is_arithmetic_v<T> && !std::is_enum_v<T>) FormatArg(const T& value)
+        : m_kind(Kind::Custom) {
         m_custom.value = &value;
         m_custom.format = [](const void* p, std::string_view format) {
             return FormatValue(*static_cast<const T*>(p), format);

@@ -68,9 +68,10 @@ void FromFloating(F v, int significant, Digits& x) {
     x.negative = std::signbit(v);
     F magnitude = std::fabs(v);
     char buf[64];
-    std::to_chars_result r = significant > 0
-        ? std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::scientific, significant - 1)
-        : std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::scientific);
+    std::to_chars_result r =
+        significant > 0
+            ? std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::scientific, significant - 1)
+            : std::to_chars(buf, buf + sizeof(buf), magnitude, std::chars_format::scientific);
     FromScientificText(buf, r.ptr, x);
 }
 
@@ -162,9 +163,9 @@ void AppendGeneral(std::string& out, const Digits& x, int maxScale, bool keepNeg
 
 struct CustomLayout {
     int intPlaceholders = 0;
-    int firstIntZero = -1;   // index among the integer placeholders
+    int firstIntZero = -1;  // index among the integer placeholders
     int fracPlaceholders = 0;
-    int lastFracZero = 0;    // fraction digits that always show
+    int lastFracZero = 0;  // fraction digits that always show
     int scaleCommas = 0;
     bool group = false;
 };
@@ -348,10 +349,10 @@ bool AppendFormatted(std::string& out, Digits x, Source source, std::string_view
             } else if (precision > 0) {
                 RoundDigits(x, precision);
             }
-            int maxScale = precision > 0 ? precision
-                : source == Source::Float ? 7
-                : source == Source::Double ? (x.n > 15 ? x.n : 15)
-                : 1000;
+            int maxScale = precision > 0              ? precision
+                           : source == Source::Float  ? 7
+                           : source == Source::Double ? (x.n > 15 ? x.n : 15)
+                                                      : 1000;
             AppendGeneral(out, x, maxScale, false);
             return true;
         }
@@ -361,8 +362,7 @@ bool AppendFormatted(std::string& out, Digits x, Source source, std::string_view
             AppendGeneral(out, x, x.n > floor ? x.n : floor, false);
             return true;
         }
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -54,8 +54,7 @@ bool AppendNumber(std::string& out, double value, std::string_view format);
 // significant digits ("0.1", "1E-05", "1.234568E+07"); that is display text
 // and does not always read back exactly, so stores use FormatFloat.
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-std::string FormatNumber(T value, std::string_view format = {});
+requires(!std::same_as<T, bool>) std::string FormatNumber(T value, std::string_view format = {});
 std::string FormatNumber(float value, std::string_view format = {});
 std::string FormatNumber(double value, std::string_view format = {});
 
@@ -65,8 +64,7 @@ std::string FormatOrDefault(uint64_t value, std::string_view format);
 }  // namespace number_detail
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-std::string FormatNumber(T value, std::string_view format) {
+requires(!std::same_as<T, bool>) std::string FormatNumber(T value, std::string_view format) {
     if constexpr (std::is_signed_v<T>) {
         return number_detail::FormatOrDefault(static_cast<int64_t>(value), format);
     } else {

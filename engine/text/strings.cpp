@@ -15,8 +15,7 @@ char32_t ToLowerInvariant(char32_t c) {
     if (c < 0x80) return c >= 'A' && c <= 'Z' ? c + 32 : c;
     if ((c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
     if (c == 0x178) return 0xFF;
-    if ((InPairRange(c, 0x100, 0x12F) || InPairRange(c, 0x132, 0x137) || InPairRange(c, 0x14A, 0x177)) &&
-        c % 2 == 0) {
+    if ((InPairRange(c, 0x100, 0x12F) || InPairRange(c, 0x132, 0x137) || InPairRange(c, 0x14A, 0x177)) && c % 2 == 0) {
         return c + 1;
     }
     if ((InPairRange(c, 0x139, 0x148) || InPairRange(c, 0x179, 0x17E)) && c % 2 == 1) return c + 1;
@@ -29,8 +28,7 @@ char32_t ToLowerInvariant(char32_t c) {
     // Cyrillic
     if (InPairRange(c, 0x400, 0x40F)) return c + 80;
     if (InPairRange(c, 0x410, 0x42F)) return c + 32;
-    if ((InPairRange(c, 0x460, 0x481) || InPairRange(c, 0x48A, 0x4BF) || InPairRange(c, 0x4D0, 0x52F)) &&
-        c % 2 == 0) {
+    if ((InPairRange(c, 0x460, 0x481) || InPairRange(c, 0x48A, 0x4BF) || InPairRange(c, 0x4D0, 0x52F)) && c % 2 == 0) {
         return c + 1;
     }
     if (c == 0x4C0) return 0x4CF;
@@ -42,8 +40,7 @@ char32_t ToUpperInvariant(char32_t c) {
     if (c < 0x80) return c >= 'a' && c <= 'z' ? c - 32 : c;
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
     if (c == 0xFF) return 0x178;
-    if ((InPairRange(c, 0x100, 0x12F) || InPairRange(c, 0x132, 0x137) || InPairRange(c, 0x14A, 0x177)) &&
-        c % 2 == 1) {
+    if ((InPairRange(c, 0x100, 0x12F) || InPairRange(c, 0x132, 0x137) || InPairRange(c, 0x14A, 0x177)) && c % 2 == 1) {
         return c - 1;
     }
     if ((InPairRange(c, 0x139, 0x148) || InPairRange(c, 0x179, 0x17E)) && c % 2 == 0) return c - 1;
@@ -57,8 +54,7 @@ char32_t ToUpperInvariant(char32_t c) {
     // Cyrillic
     if (InPairRange(c, 0x450, 0x45F)) return c - 80;
     if (InPairRange(c, 0x430, 0x44F)) return c - 32;
-    if ((InPairRange(c, 0x460, 0x481) || InPairRange(c, 0x48A, 0x4BF) || InPairRange(c, 0x4D0, 0x52F)) &&
-        c % 2 == 1) {
+    if ((InPairRange(c, 0x460, 0x481) || InPairRange(c, 0x48A, 0x4BF) || InPairRange(c, 0x4D0, 0x52F)) && c % 2 == 1) {
         return c - 1;
     }
     if (c == 0x4CF) return 0x4C0;

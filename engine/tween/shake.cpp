@@ -40,7 +40,8 @@ public:
             running->end = end;
             return;
         }
-        m_shakes.push_back({Ref<GameObject>(&target), target.DeactivationCount(), target.transform().LocalPosition(), amount, end});
+        m_shakes.push_back(
+            {Ref<GameObject>(&target), target.DeactivationCount(), target.transform().LocalPosition(), amount, end});
     }
 
     void Stop(GameObject& target) {

@@ -2,8 +2,8 @@
 // The root of a UI tree, and the scaler that sizes it to the screen.
 
 #include "engine/core/ref.hpp"
-#include "engine/render/camera.hpp"
 #include "engine/math/vector.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/scene/cloneable.hpp"
 
 namespace engine {

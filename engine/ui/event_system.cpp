@@ -283,14 +283,17 @@ void UiService::ProcessInput() {
         } else if (Input::GetMouseButtonUp(0)) {
             PointerUp(id, mouse);
         } else if (Input::GetMouseButton(0) && PointerFor(id).pressed) {
-            if ((mouse - PointerFor(id).position).SqrMagnitude() > 0.0f) PointerMove(id, mouse);
-            else PointerHover(id, mouse);
+            if ((mouse - PointerFor(id).position).SqrMagnitude() > 0.0f)
+                PointerMove(id, mouse);
+            else
+                PointerHover(id, mouse);
         } else {
             PointerHover(id, mouse);
         }
     }
     if (auto* field = dynamic_cast<InputField*>(selected.Get())) {
-        field->TakeTyping(Input::InputString(), Input::GetKeyDown(KeyCode::Backspace), Input::GetKeyDown(KeyCode::Enter));
+        field->TakeTyping(Input::InputString(), Input::GetKeyDown(KeyCode::Backspace),
+                          Input::GetKeyDown(KeyCode::Enter));
     }
 }
 

@@ -30,10 +30,10 @@ class Selectable;
 struct PointerEventData {
     int pointerId = -1;  // finger id; -1 for the mouse
     Vector2 position;
-    Vector2 delta;          // movement since the last event of this pointer
+    Vector2 delta;  // movement since the last event of this pointer
     Vector2 pressPosition;
     bool dragging = false;
-    Ref<GameObject> hit;    // the graphic's object under the pointer, if any
+    Ref<GameObject> hit;  // the graphic's object under the pointer, if any
 };
 
 struct PointerDownHandler {

@@ -17,7 +17,7 @@ public:
     Vector2 anchorMin{0.5f, 0.5f};
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};
-    Vector2 anchoredPosition;  // pivot relative to the anchors' reference point
+    Vector2 anchoredPosition;           // pivot relative to the anchors' reference point
     Vector2 sizeDelta{100.0f, 100.0f};  // size minus the anchors' span
 
     // Lower-left and upper-right corners relative to the anchors.
@@ -39,9 +39,9 @@ public:
 
 // Geometry of one UI object on the screen: screen = origin + scale * local.
 struct UiFrame {
-    Vector2 origin;           // screen position of the pivot
+    Vector2 origin;             // screen position of the pivot
     Vector2 scale{1.0f, 1.0f};  // screen pixels per local unit
-    engine::Rect local;       // own rect relative to the pivot
+    engine::Rect local;         // own rect relative to the pivot
     engine::Rect Screen() const;
 };
 

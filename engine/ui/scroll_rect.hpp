@@ -49,7 +49,10 @@ public:
     void OnDrag(const PointerEventData& data) override;
     void OnEndDrag(const PointerEventData& data) override;
 
-    void VisitReferences(ReferenceVisitor& v) override { v(content); v(viewport); }
+    void VisitReferences(ReferenceVisitor& v) override {
+        v(content);
+        v(viewport);
+    }
 
 protected:
     bool WantsFrameHooks() const override { return false; }

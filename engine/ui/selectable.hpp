@@ -49,8 +49,12 @@ public:
 protected:
     Selectable() = default;
     Selectable(const Selectable& other)
-        : Behaviour(other), PointerDownHandler(), PointerUpHandler(),
-          colors(other.colors), targetGraphic(other.targetGraphic), m_interactable(other.m_interactable) {}
+        : Behaviour(other),
+          PointerDownHandler(),
+          PointerUpHandler(),
+          colors(other.colors),
+          targetGraphic(other.targetGraphic),
+          m_interactable(other.m_interactable) {}
     bool WantsFrameHooks() const override { return false; }
     void OnDisable() override { m_pressed = false; }
     bool CanAct() const { return m_interactable && IsActiveAndEnabled(); }
@@ -165,7 +169,10 @@ public:
     void OnDrag(const PointerEventData& data) override;
     void OnPointerClick(const PointerEventData&) override {}
     void Press(const PointerEventData&) override {}
-    void VisitReferences(ReferenceVisitor& v) override { v(targetGraphic); v(fillRect); }
+    void VisitReferences(ReferenceVisitor& v) override {
+        v(targetGraphic);
+        v(fillRect);
+    }
 
 private:
     void Set(float value, bool notify);
@@ -200,7 +207,10 @@ public:
 
     void OnPointerClick(const PointerEventData& data) override;
     void Press(const PointerEventData& data) override;
-    void VisitReferences(ReferenceVisitor& v) override { v(targetGraphic); v(textComponent); }
+    void VisitReferences(ReferenceVisitor& v) override {
+        v(targetGraphic);
+        v(textComponent);
+    }
 
 protected:
     void OnDisable() override;

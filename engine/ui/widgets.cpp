@@ -322,8 +322,10 @@ void InputField::TakeTyping(const std::string& typed, bool backspace, bool enter
         while (end > 0 && (static_cast<unsigned char>(m_text[end]) & 0xC0) == 0x80) --end;
         m_text.resize(end);
     }
-    if (!typed.empty()) SetText(m_text + typed);
-    else ShowText();
+    if (!typed.empty())
+        SetText(m_text + typed);
+    else
+        ShowText();
     if (enter) Deselect();
 }
 
@@ -366,7 +368,8 @@ void EventTrigger::Run(EventTriggerType type, const PointerEventData& data) {
 void ScrollRect::SetDecelerationRate(float rate) {
     if (!(rate >= 0.0f && rate <= 1.0f)) {
         const float clamped = std::isnan(rate) ? m_decelerationRate : std::clamp(rate, 0.0f, 1.0f);
-        Log::Warning("ScrollRect " + Name() + ": deceleration rate must be within 0..1; using " + std::to_string(clamped));
+        Log::Warning("ScrollRect " + Name() + ": deceleration rate must be within 0..1; using " +
+                     std::to_string(clamped));
         rate = clamped;
     }
     m_decelerationRate = rate;

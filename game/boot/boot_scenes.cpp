@@ -20,11 +20,11 @@
 #include "game/services/ad_interstitial.hpp"
 #include "game/services/ad_reward_video.hpp"
 #include "game/services/perform_main_thread.hpp"
-#include "game/ui/settings/settings_popup_factory.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/loading_indicator.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 #include "game/ui/popup/ui_parts.hpp"
+#include "game/ui/settings/settings_popup_factory.hpp"
 
 namespace game {
 namespace {

@@ -129,9 +129,7 @@ void Loading::Step(TotalStep step) {
             }
             break;
         }
-        case TotalStep::MoreGame:
-            Step(TotalStep::Login);
-            break;
+        case TotalStep::MoreGame: Step(TotalStep::Login); break;
         case TotalStep::TermsOfUse:
             if (SharedData::isTermsOfUseAgreed() || !IsKoreanDevice()) {
                 Step(TotalStep::MoreGame);
@@ -139,8 +137,7 @@ void Loading::Step(TotalStep step) {
                 SetShown(i_objTermsOfUser, true);
             }
             break;
-        case TotalStep::End:
-            break;
+        case TotalStep::End: break;
     }
 }
 

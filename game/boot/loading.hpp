@@ -17,8 +17,8 @@
 #include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
 #include "game/data/localization/localize_initializer.hpp"
-#include "game/ui/settings/gdpr_popup.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
+#include "game/ui/settings/gdpr_popup.hpp"
 
 namespace game {
 
@@ -36,9 +36,22 @@ class Loading : public engine::Behaviour {
     }
 
 public:
-    enum class TotalStep : int32_t { First = 0, MoreGame = 1, GDPR = 2, TermsOfUse = 3, Login = 4, StartLoad = 5, End = 6 };
+    enum class TotalStep : int32_t {
+        First = 0,
+        MoreGame = 1,
+        GDPR = 2,
+        TermsOfUse = 3,
+        Login = 4,
+        StartLoad = 5,
+        End = 6
+    };
     // The value is the bar's percentage.
-    enum class StepOfLoading : int32_t { Start = 0, FinishLoadData = 10, FinishResourcePreload = 30, FinishInitBilling = 50 };
+    enum class StepOfLoading : int32_t {
+        Start = 0,
+        FinishLoadData = 10,
+        FinishResourcePreload = 30,
+        FinishInitBilling = 50
+    };
     enum class LoginType : int32_t { None = -1, Platform = 0, Device = 1 };
 
     static constexpr std::string_view EUCountry =

@@ -42,14 +42,23 @@ struct ClearStep {
 
 const std::vector<ClearStep>& Steps() {
     static const std::vector<ClearStep> steps = {
-        {"PopupManager", [] { if (PopupManager* p = PopupManager::Instance.Get()) p->DataClear(); }},
-        {"ConfirmPopup", [] { if (ConfirmPopup* p = ConfirmPopup::Instance.Get()) p->DataClear(); }},
+        {"PopupManager",
+         [] {
+             if (PopupManager* p = PopupManager::Instance.Get()) p->DataClear();
+         }},
+        {"ConfirmPopup",
+         [] {
+             if (ConfirmPopup* p = ConfirmPopup::Instance.Get()) p->DataClear();
+         }},
         {"UserTaskManager", [] { UserTaskManager::DataClear(); }},
         {"LobbyUIManager",
          [] {
              if (const auto& clear = BootSetup::Current().lobbyDataClear) clear();
          }},
-        {"BackButtonHandler", [] { if (BackButtonHandler* h = BackButtonHandler::Instance.Get()) h->DataClear(); }},
+        {"BackButtonHandler",
+         [] {
+             if (BackButtonHandler* h = BackButtonHandler::Instance.Get()) h->DataClear();
+         }},
         {"ResourceManager", [] { ResourceManager::DataClear(); }},
         {"CharacterInventory", [] { CharacterInventory::DataClear(); }},
         {"MaterialInventory", [] { MaterialInventory::DataClear(); }},

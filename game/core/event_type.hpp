@@ -21,14 +21,10 @@ enum class EventType : int32_t {
 };
 
 inline constexpr engine::EnumEntry<EventType> kEventTypeNames[] = {
-    {EventType::None, "None"},
-    {EventType::ValentineDay, "ValentineDay"},
-    {EventType::WhiteDay, "WhiteDay"},
-    {EventType::ChildrenDay, "ChildrenDay"},
-    {EventType::Halloween, "Halloween"},
-    {EventType::Christmas, "Christmas"},
-    {EventType::NewYear, "NewYear"},
-    {EventType::MAX, "MAX"},
+    {EventType::None, "None"},           {EventType::ValentineDay, "ValentineDay"},
+    {EventType::WhiteDay, "WhiteDay"},   {EventType::ChildrenDay, "ChildrenDay"},
+    {EventType::Halloween, "Halloween"}, {EventType::Christmas, "Christmas"},
+    {EventType::NewYear, "NewYear"},     {EventType::MAX, "MAX"},
 };
 constexpr std::span<const engine::EnumEntry<EventType>> EnumNamesOf(EventType) { return kEventTypeNames; }
 

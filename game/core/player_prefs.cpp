@@ -21,7 +21,6 @@ constexpr std::string_view kNoText = "\xff";
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-
 template <class I>
 std::optional<I> WholeNumber(const engine::Variant& v) {
     if constexpr (std::is_same_v<I, int32_t>) {

@@ -25,10 +25,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/event/event.hpp"
 #include "engine/core/component.hpp"
 #include "engine/core/lazy_singleton.hpp"
 #include "engine/datetime/datetime.hpp"
+#include "engine/event/event.hpp"
 #include "engine/json/variant_dictionary.hpp"
 
 namespace game {

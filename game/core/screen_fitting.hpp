@@ -34,8 +34,8 @@ public:
         engine::Vector2 scale_;  // when not zero: local scale (x, y, 1) in place of size_
     };
 
-    std::vector<TransformSet> ipad_;              // height / width at most 1.5
-    std::vector<TransformSet> ratioHigher2_;      // at least 2.0
+    std::vector<TransformSet> ipad_;             // height / width at most 1.5
+    std::vector<TransformSet> ratioHigher2_;     // at least 2.0
     std::vector<TransformSet> ratioHigher1_85_;  // at least 1.85
 
     void VisitReferences(engine::ReferenceVisitor& v) override;

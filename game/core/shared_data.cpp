@@ -148,7 +148,9 @@ int32_t SharedData::GetInAppPurchaseId() {
     return 0;
 }
 
-void SharedData::SetProductSkuLookup(std::shared_ptr<const ProductSkuLookup> lookup) { *s_skuLookup = std::move(lookup); }
+void SharedData::SetProductSkuLookup(std::shared_ptr<const ProductSkuLookup> lookup) {
+    *s_skuLookup = std::move(lookup);
+}
 
 void SharedData::Quit() {
     // Whatever the write gate held back must reach the disk before the end.

@@ -31,17 +31,14 @@ int32_t Flipped(int32_t value) { return value == 1 ? 0 : 1; }
 
 }  // namespace
 
-std::string SoundManager::EffectClipPath(EFFECT id) {
-    return std::string(EFFECT_CLIP_FOLDER) + engine::EnumName(id);
-}
+std::string SoundManager::EffectClipPath(EFFECT id) { return std::string(EFFECT_CLIP_FOLDER) + engine::EnumName(id); }
 
 engine::Ref<SoundManager> SoundManager::Create() {
     // Built inactive so that the manager wakes with its fields set, as it
     // would when its scene is loaded.
     engine::GameObject* root = engine::GameObject::Create("SoundManager", nullptr, false);
     std::vector<std::string> missing;
-    auto makeSource = [&missing](std::string name, engine::Transform& parent, std::string_view clipPath,
-                                 bool loop) {
+    auto makeSource = [&missing](std::string name, engine::Transform& parent, std::string_view clipPath, bool loop) {
         engine::GameObject* go = engine::GameObject::Create(std::move(name), &parent);
         auto* source = go->AddComponent<engine::AudioSource>();
         if (auto clip = engine::Resources::LoadClip(clipPath)) {
@@ -243,8 +240,8 @@ void SoundManager::SwitchEffectSound() {
 engine::AudioSource* SoundManager::FindEffectSource(EFFECT id) const {
     const auto name = engine::FindEnumName(id);
     if (!name) {
-        engine::Log::Warning("SoundManager: unknown effect id " +
-                             std::to_string(static_cast<int32_t>(id)) + "; nothing plays");
+        engine::Log::Warning("SoundManager: unknown effect id " + std::to_string(static_cast<int32_t>(id)) +
+                             "; nothing plays");
         return nullptr;
     }
     for (const auto& ref : i_aobjEffectSound) {

@@ -314,7 +314,10 @@ class ButtonSound : public engine::Cloneable<ButtonSound>,
 public:
     ButtonSound() = default;
     ButtonSound(const ButtonSound& other)
-        : Cloneable(other), engine::PointerDownHandler(), engine::PointerClickHandler(), sound_type_(other.sound_type_) {}
+        : Cloneable(other),
+          engine::PointerDownHandler(),
+          engine::PointerClickHandler(),
+          sound_type_(other.sound_type_) {}
 
     SoundManager::EFFECT sound_type_ = SoundManager::EFFECT::UI_Button;
 

@@ -11,9 +11,7 @@ bool Paused(const engine::Ref<INeedPauseState>& pauseObject) {
     return p != nullptr && p->IsPause();
 }
 
-float FrameTime(bool scaledTime) {
-    return scaledTime ? engine::Time::DeltaTime() : engine::Time::UnscaledDeltaTime();
-}
+float FrameTime(bool scaledTime) { return scaledTime ? engine::Time::DeltaTime() : engine::Time::UnscaledDeltaTime(); }
 
 // One axis of a step: the share dt / remaining of the way left, never past
 // the target on the side the move came from.
@@ -30,8 +28,7 @@ float StepAxis(float current, float target, float start, float dt, float remaini
 }  // namespace
 
 engine::Routine TweenTool::UIPositionTween(engine::Ref<engine::RectTransform> rect, engine::Vector2 target,
-                                           float moveTime, bool scaledTime,
-                                           engine::Ref<INeedPauseState> pauseObject) {
+                                           float moveTime, bool scaledTime, engine::Ref<INeedPauseState> pauseObject) {
     co_await engine::NextFrame();
     if (!rect) co_return;
     const engine::Vector2 start = rect->anchoredPosition;

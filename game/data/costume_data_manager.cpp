@@ -1,8 +1,8 @@
 #include "game/data/costume_data_manager.hpp"
 
 #include <algorithm>
-#include <optional>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "engine/core/log.hpp"
@@ -89,8 +89,7 @@ const CostumeDataManager::CostumeList* CostumeDataManager::GetCostumeDataByChara
     return m_dicCostumeData.Find(nCharacterID);
 }
 
-CostumeDataManager::CostumeDataPtr CostumeDataManager::GetCostumeData(int32_t nCharacterID,
-                                                                      int32_t nCostumeID) const {
+CostumeDataManager::CostumeDataPtr CostumeDataManager::GetCostumeData(int32_t nCharacterID, int32_t nCostumeID) const {
     const CostumeList* list = m_dicCostumeData.Find(nCharacterID);
     if (!list) return nullptr;
     for (const CostumeDataPtr& data : *list) {
@@ -125,14 +124,13 @@ int ValidateCostumeData() {
     };
 
     const std::array<int32_t, 4> payments = {*ItemIdByNameOrNumber("COIN"), *ItemIdByNameOrNumber("PEANUT"),
-                                             *ItemIdByNameOrNumber("CASH"),
-                                             *ItemIdByNameOrNumber("T_LOGIN_FACEBOOK")};
+                                             *ItemIdByNameOrNumber("CASH"), *ItemIdByNameOrNumber("T_LOGIN_FACEBOOK")};
     const int32_t cash = *ItemIdByNameOrNumber("CASH");
 
     for (int32_t character : owners) {
         if (!listed(character)) {
-            engine::Log::Error(table + ": character " + std::to_string(character) +
-                               " has costumes but no row in " + std::string(CharacterDataManager::TABLE_PATH));
+            engine::Log::Error(table + ": character " + std::to_string(character) + " has costumes but no row in " +
+                               std::string(CharacterDataManager::TABLE_PATH));
             ++breaches;
         }
         const CostumeDataManager::CostumeList& list = *manager.GetCostumeDataByCharacterID(character);

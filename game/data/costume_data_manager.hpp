@@ -10,8 +10,8 @@
 
 #include "engine/core/lazy_singleton.hpp"
 #include "engine/text/ordered_map.hpp"
-#include "game/data/data_loader.hpp"
 #include "game/core/event_type.hpp"
+#include "game/data/data_loader.hpp"
 
 namespace game {
 

@@ -64,8 +64,7 @@ int ValidateCountryData() {
         const bool upperPair = code.size() == 2 && code[0] >= 'A' && code[0] <= 'Z' && code[1] >= 'A' && code[1] <= 'Z';
         if (!upperPair) {
             engine::Log::Error(std::string(CountryDataManager::TABLE_PATH) + ": country " + std::to_string(row.ID) +
-                               " has code \"" + engine::EscapeForLog(code) +
-                               "\"; codes are two upper-case letters");
+                               " has code \"" + engine::EscapeForLog(code) + "\"; codes are two upper-case letters");
             ++breaches;
         }
     }

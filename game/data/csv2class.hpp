@@ -37,8 +37,8 @@ namespace game {
 // missing from the header (no text) stays apart from an empty cell.
 template <class Row>
 struct CsvField {
-    using Member = std::variant<int32_t Row::*, std::optional<std::string> Row::*, double Row::*, float Row::*,
-                                int64_t Row::*>;
+    using Member =
+        std::variant<int32_t Row::*, std::optional<std::string> Row::*, double Row::*, float Row::*, int64_t Row::*>;
     std::string_view name;
     Member member;
 };

@@ -14,7 +14,9 @@
 namespace game {
 namespace {
 
-std::string Where(int32_t id) { return std::string(CustomerDataManager::TABLE_PATH) + " customer " + std::to_string(id); }
+std::string Where(int32_t id) {
+    return std::string(CustomerDataManager::TABLE_PATH) + " customer " + std::to_string(id);
+}
 
 // Exact member names only: the table writes the kind by name.
 std::optional<CustomerData::Type> ParseType(std::string_view text) {

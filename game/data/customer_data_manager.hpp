@@ -46,9 +46,9 @@ public:
 };
 
 inline constexpr engine::EnumEntry<CustomerData::Type> kCustomerTypeMembers[] = {
-    {CustomerData::Type::CUPCAKE, "CUPCAKE"},   {CustomerData::Type::SOBORO, "SOBORO"},
-    {CustomerData::Type::CHILD, "CHILD"},       {CustomerData::Type::DOUGHNUT, "DOUGHNUT"},
-    {CustomerData::Type::TART, "TART"},         {CustomerData::Type::MINICAKE, "MINICAKE"},
+    {CustomerData::Type::CUPCAKE, "CUPCAKE"}, {CustomerData::Type::SOBORO, "SOBORO"},
+    {CustomerData::Type::CHILD, "CHILD"},     {CustomerData::Type::DOUGHNUT, "DOUGHNUT"},
+    {CustomerData::Type::TART, "TART"},       {CustomerData::Type::MINICAKE, "MINICAKE"},
 };
 constexpr std::span<const engine::EnumEntry<CustomerData::Type>> EnumNamesOf(CustomerData::Type) {
     return kCustomerTypeMembers;

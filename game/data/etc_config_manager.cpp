@@ -21,7 +21,8 @@ namespace {
 
 void LogMissing(std::string_view key, bool loaded) {
     engine::Log::Error(std::string("config key \"") + engine::EscapeForLog(key) + "\" " +
-                       (loaded ? "is not in " : "asked before the load of ") + std::string(EtcConfigManager::TABLE_PATH));
+                       (loaded ? "is not in " : "asked before the load of ") +
+                       std::string(EtcConfigManager::TABLE_PATH));
 }
 
 void LogUnparsable(std::string_view key, std::string_view value, std::string_view form) {

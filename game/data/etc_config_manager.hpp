@@ -56,5 +56,4 @@ public:
     void DataClear() override;
 };
 
-
 }  // namespace game

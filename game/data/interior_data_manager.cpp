@@ -84,8 +84,7 @@ const InteriorDataManager::DesignList* InteriorDataManager::GetInteriorDataByPro
     return FindProduct(nProductID);
 }
 
-InteriorDataManager::InteriorDataPtr InteriorDataManager::GetInteriorData(int32_t nProductID,
-                                                                          int32_t nDesignID) const {
+InteriorDataManager::InteriorDataPtr InteriorDataManager::GetInteriorData(int32_t nProductID, int32_t nDesignID) const {
     const DesignList* list = FindProduct(nProductID);
     if (!list) return nullptr;
     for (const InteriorDataPtr& data : *list) {

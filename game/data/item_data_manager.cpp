@@ -79,9 +79,19 @@ constexpr engine::EnumEntry<W> kConsumePlaceNames[] = {
 
 // The thirteen items the inventory keeps in preferences of their own.
 constexpr std::array<P, 13> kRequiredItemIds = {
-    P::COIN,      P::S_MULTIPLY_SCORE, P::PEANUT,     P::T_USE_RIDE,       P::T_MEGA_HEAD_START,
-    P::T_2X_OBTAIN_START, P::T_RIDE_TIME_BOOSTER, P::T_RIDE_COOLTIME_REDUCER, P::U_BOOSTER,
-    P::U_SHOES,   P::U_VACUUM_CLEANER, P::U_2X_OBTAIN, P::COIN_2X_OBTAIN,
+    P::COIN,
+    P::S_MULTIPLY_SCORE,
+    P::PEANUT,
+    P::T_USE_RIDE,
+    P::T_MEGA_HEAD_START,
+    P::T_2X_OBTAIN_START,
+    P::T_RIDE_TIME_BOOSTER,
+    P::T_RIDE_COOLTIME_REDUCER,
+    P::U_BOOSTER,
+    P::U_SHOES,
+    P::U_VACUUM_CLEANER,
+    P::U_2X_OBTAIN,
+    P::COIN_2X_OBTAIN,
 };
 
 // Category and place cells hold member names only (no numbers).
@@ -151,8 +161,8 @@ std::shared_ptr<ItemData> ItemDataManager::BuildItem(const ItemDataCSV& row) {
               " is used");
         return fallback;
     };
-    item->StartingPointConsumeLimit = number(row.StartingPointConsumeLimit, "StartingPointConsumeLimit",
-                                             std::numeric_limits<int32_t>::max());
+    item->StartingPointConsumeLimit =
+        number(row.StartingPointConsumeLimit, "StartingPointConsumeLimit", std::numeric_limits<int32_t>::max());
     item->StartingPointDisplayOrder = number(row.StartingPointDisplayOrder, "StartingPointDisplayOrder", 0);
 
     std::optional<ITEM_CATEGORY_TYPE> category = ParseMemberName<ITEM_CATEGORY_TYPE>(row.Category.value_or(""));

@@ -8,7 +8,6 @@
 #include "engine/core/time.hpp"
 #include "engine/resource/resource_path.hpp"
 #include "engine/resource/resources.hpp"
-#include "game/data/data_validation.hpp"
 #include "game/data/boss_data_manager.hpp"
 #include "game/data/character_data_manager.hpp"
 #include "game/data/character_name_manager.hpp"
@@ -16,6 +15,7 @@
 #include "game/data/costume_name_manager.hpp"
 #include "game/data/country_data_manager.hpp"
 #include "game/data/customer_data_manager.hpp"
+#include "game/data/data_validation.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/instant_item_duration_data_manager.hpp"
 #include "game/data/interior_data_manager.hpp"
@@ -50,7 +50,7 @@ struct ListEntry {
     DataType type;
     int32_t gid;
     const char* loader;
-    const char* logLine;  // what the stand-in logs before the text, like the manager it stands for
+    const char* logLine;        // what the stand-in logs before the text, like the manager it stands for
     MakeLoader make = nullptr;  // none yet: a stand-in keeps the text
 };
 
@@ -102,8 +102,8 @@ const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
 bool IsPlainKey(std::string_view key) {
     if (key.empty()) return false;
     for (char c : key) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -124,8 +124,8 @@ bool IsHttpsHost(std::string_view host) {
     std::string_view name = rest.substr(0, colon);
     if (name.empty() || name.front() == '.' || name.front() == '-') return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '.';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
         if (!ok) return false;
     }
     if (colon != std::string_view::npos) {
@@ -243,9 +243,7 @@ void LoadData::StartLoadData(ON_FINISH_LOADDATA fnOnFinish) {
     m_tables.clear();
 }
 
-bool LoadData::IsRestart() const {
-    return m_fnIsRestart && m_fnIsRestart();
-}
+bool LoadData::IsRestart() const { return m_fnIsRestart && m_fnIsRestart(); }
 
 void LoadData::Update() {
     if (m_eState == State::Idle) return;
@@ -262,7 +260,8 @@ bool LoadData::DownloadAllowed() {
         m_bDownloadChecked = true;
         m_bDownloadAllowed = false;
         if (!m_downloader) {
-            engine::Log::Error("spreadsheet download is on but nothing can download; the tables come from the resources");
+            engine::Log::Error(
+                "spreadsheet download is on but nothing can download; the tables come from the resources");
         } else if (!IsHttpsHost(i_strGoogleDriveHost)) {
             engine::Log::Error("spreadsheet host \"" + engine::EscapeForLog(i_strGoogleDriveHost) +
                                "\" is not an https host name; the tables come from the resources");
@@ -338,8 +337,8 @@ void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
         loader->SetTable(*table);
         return;
     }
-    engine::Log::Error("fail to load csv file from google drive : " + std::string(GoogleDriveKey(info.m_eType)) +
-                       ", " + std::to_string(info.m_nGID) +
+    engine::Log::Error("fail to load csv file from google drive : " + std::string(GoogleDriveKey(info.m_eType)) + ", " +
+                       std::to_string(info.m_nGID) +
                        (m_pendingDownload ? " (" + engine::EscapeForLog(m_pendingDownload->ErrorText()) + ")" : ""));
     // A table that held data keeps it; only the first load of the process,
     // where every table is still empty, falls back to the shipped text.

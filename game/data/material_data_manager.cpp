@@ -8,8 +8,8 @@
 #include "engine/text/number.hpp"
 #include "engine/text/strings.hpp"
 #include "game/data/csv2class.hpp"
-#include "game/data/thema_data_manager.hpp"
 #include "game/data/tables/shop_tables.hpp"
+#include "game/data/thema_data_manager.hpp"
 
 namespace game {
 namespace {
@@ -52,7 +52,9 @@ std::optional<E> ParseMember(std::string_view text) {
     return std::nullopt;
 }
 
-std::string Where(int32_t id) { return std::string(MaterialDataManager::TABLE_PATH) + " material " + std::to_string(id); }
+std::string Where(int32_t id) {
+    return std::string(MaterialDataManager::TABLE_PATH) + " material " + std::to_string(id);
+}
 
 // None (one error line) when a cell of the row does not read.
 std::shared_ptr<MaterialData> BuildMaterial(const MaterialDataFromCSV& row) {

@@ -95,14 +95,22 @@ inline constexpr engine::EnumEntry<eDecoVerticalType> kDecoVerticalTypeMembers[]
     {eDecoVerticalType::BASICMINI, "BASICMINI"},
 };
 inline constexpr engine::EnumEntry<eDecoCreamType> kDecoCreamTypeMembers[] = {
-    {eDecoCreamType::NONE, "NONE"},         {eDecoCreamType::BASIC, "BASIC"},
-    {eDecoCreamType::BERET, "BERET"},       {eDecoCreamType::PONY, "PONY"},
-    {eDecoCreamType::PUCCA, "PUCCA"},       {eDecoCreamType::SOFT, "SOFT"},
-    {eDecoCreamType::BOB, "BOB"},           {eDecoCreamType::POMADE, "POMADE"},
-    {eDecoCreamType::WAVE, "WAVE"},         {eDecoCreamType::BANGPONY, "BANGPONY"},
-    {eDecoCreamType::SOFTTART, "SOFTTART"}, {eDecoCreamType::MOUSSE, "MOUSSE"},
-    {eDecoCreamType::BANGS, "BANGS"},       {eDecoCreamType::REGENT, "REGENT"},
-    {eDecoCreamType::BASICMINI, "BASICMINI"}, {eDecoCreamType::ALL, "ALL"},
+    {eDecoCreamType::NONE, "NONE"},
+    {eDecoCreamType::BASIC, "BASIC"},
+    {eDecoCreamType::BERET, "BERET"},
+    {eDecoCreamType::PONY, "PONY"},
+    {eDecoCreamType::PUCCA, "PUCCA"},
+    {eDecoCreamType::SOFT, "SOFT"},
+    {eDecoCreamType::BOB, "BOB"},
+    {eDecoCreamType::POMADE, "POMADE"},
+    {eDecoCreamType::WAVE, "WAVE"},
+    {eDecoCreamType::BANGPONY, "BANGPONY"},
+    {eDecoCreamType::SOFTTART, "SOFTTART"},
+    {eDecoCreamType::MOUSSE, "MOUSSE"},
+    {eDecoCreamType::BANGS, "BANGS"},
+    {eDecoCreamType::REGENT, "REGENT"},
+    {eDecoCreamType::BASICMINI, "BASICMINI"},
+    {eDecoCreamType::ALL, "ALL"},
 };
 inline constexpr engine::EnumEntry<eRewardType> kRewardTypeMembers[] = {{eRewardType::COIN, "COIN"}};
 

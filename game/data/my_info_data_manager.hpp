@@ -24,7 +24,7 @@ public:
     static constexpr std::string_view DEFAULT_LANGUAGE = "English";
     // The label ids the panels ask for.
     static constexpr std::array<std::string_view, 11> LABEL_IDS = {
-        "ACC_BOOK", "ACC_COIN",    "ACC_CUS",    "ACC_DIA", "ACC_FAIL", "ACC_INTERIOR",
+        "ACC_BOOK",  "ACC_COIN",    "ACC_CUS",    "ACC_DIA", "ACC_FAIL", "ACC_INTERIOR",
         "ACC_SCORE", "ACC_SUCCESS", "BEST_SCORE", "EXP",     "LEV",
     };
 

@@ -101,8 +101,8 @@ bool ProductData::Init(const ProductDataCSVRow& row, std::string& problem) {
     m_id = row.ID;
     const std::string prerequisite = Cell(row.PrerequisiteItemID);
     // An empty prerequisite is none; only a text that names nothing is logged.
-    std::optional<I> prerequisiteId = engine::Trim(prerequisite).empty() ? std::optional<I>(I::NULL_)
-                                                                          : ParseItem(prerequisite);
+    std::optional<I> prerequisiteId =
+        engine::Trim(prerequisite).empty() ? std::optional<I>(I::NULL_) : ParseItem(prerequisite);
     if (!prerequisiteId) {
         engine::Log::Error(Where(m_id) + ": PrerequisiteItemID " + Quote(prerequisite) +
                            " names no item; the product has no prerequisite");
@@ -178,8 +178,8 @@ bool SetProductData::ParseItemData(const ProductDataCSVRow& row, std::string& pr
     const std::vector<std::string> items = Pieces(Cell(row.ItemID), multipleItemDelimiterChar);
     const std::vector<std::string> counts = Pieces(Cell(row.Count), multipleItemDelimiterChar);
     if (counts.size() != items.size()) {
-        problem = "ItemID has " + std::to_string(items.size()) + " entries but Count has " +
-                  std::to_string(counts.size());
+        problem =
+            "ItemID has " + std::to_string(items.size()) + " entries but Count has " + std::to_string(counts.size());
         return false;
     }
     const std::string bonusCell = Cell(row.BonusCount);
@@ -338,7 +338,7 @@ SetProductDataPtr ProductDataManager::GetSetProductDataByID(int32_t nID) const {
 }
 
 SetProductDataPtr ProductDataManager::GetSetProductDataByCustomInteger(std::string_view key,
-                                                                      int32_t targetValue) const {
+                                                                       int32_t targetValue) const {
     for (const auto& [id, package] : m_setProductById) {
         std::vector<std::string> fields = engine::Split(package->CustomValue(), ':');
         if (fields.size() < 2 || fields[0] != key) continue;

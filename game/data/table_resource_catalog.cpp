@@ -38,7 +38,8 @@ void InstallTableResourceCatalog() {
                 CostumeDataManager::Instance().GetCostumeDataByCharacterID(character.CharacterID);
             if (!costumes) continue;
             for (const auto& costume : *costumes) {
-                if (costume) list.push_back({character.CharacterID, costume->CostumeID(), costume->TemplateGameModelFile()});
+                if (costume)
+                    list.push_back({character.CharacterID, costume->CostumeID(), costume->TemplateGameModelFile()});
             }
         }
         return list;

@@ -136,8 +136,8 @@ void VehicleDataManager::ApplyDisplayString(std::vector<DisplayStringCSV> rows) 
         const std::string id = row.ID.value_or(std::string());
         std::optional<int32_t> vehicleID = engine::ParseInt32(id);
         if (!vehicleID) {
-            engine::Log::Error(std::string(VehicleDataStringLoader::TABLE_PATH) + ": ID \"" +
-                               engine::EscapeForLog(id) + "\" is not a vehicle id; name row skipped");
+            engine::Log::Error(std::string(VehicleDataStringLoader::TABLE_PATH) + ": ID \"" + engine::EscapeForLog(id) +
+                               "\" is not a vehicle id; name row skipped");
             ++m_nRefusedRows;
             continue;
         }
@@ -175,8 +175,8 @@ int ValidateVehicleData() {
     for (const DisplayStringCSV& row : manager.PendingDisplayStrings()) {
         const std::string id = row.ID.value_or(std::string());
         if (!engine::ParseInt32(id)) {
-            engine::Log::Error(std::string(VehicleDataStringLoader::TABLE_PATH) + ": ID \"" +
-                               engine::EscapeForLog(id) + "\" is not a vehicle id");
+            engine::Log::Error(std::string(VehicleDataStringLoader::TABLE_PATH) + ": ID \"" + engine::EscapeForLog(id) +
+                               "\" is not a vehicle id");
             ++breaches;
         }
     }

@@ -38,10 +38,14 @@ enum class VehicleSkillType : int32_t {
 };
 
 inline constexpr engine::EnumEntry<VehicleSkillType> kVehicleSkillTypeNames[] = {
-    {VehicleSkillType::Null, "Null"},           {VehicleSkillType::StarTrail, "StarTrail"},
-    {VehicleSkillType::DoubleJump, "DoubleJump"}, {VehicleSkillType::SuperJump, "SuperJump"},
-    {VehicleSkillType::Glide, "Glide"},         {VehicleSkillType::Teleport, "Teleport"},
-    {VehicleSkillType::Speedup, "Speedup"},     {VehicleSkillType::Scoreup, "Scoreup"},
+    {VehicleSkillType::Null, "Null"},
+    {VehicleSkillType::StarTrail, "StarTrail"},
+    {VehicleSkillType::DoubleJump, "DoubleJump"},
+    {VehicleSkillType::SuperJump, "SuperJump"},
+    {VehicleSkillType::Glide, "Glide"},
+    {VehicleSkillType::Teleport, "Teleport"},
+    {VehicleSkillType::Speedup, "Speedup"},
+    {VehicleSkillType::Scoreup, "Scoreup"},
 };
 constexpr std::span<const engine::EnumEntry<VehicleSkillType>> EnumNamesOf(VehicleSkillType) {
     return kVehicleSkillTypeNames;

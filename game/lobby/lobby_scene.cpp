@@ -9,9 +9,9 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "game/ui/settings/settings_popup_factory.hpp"
 #include "game/ui/popup/reward_popup_factory.hpp"
 #include "game/ui/popup/reward_popups.hpp"
+#include "game/ui/settings/settings_popup_factory.hpp"
 
 namespace game {
 

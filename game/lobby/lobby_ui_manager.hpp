@@ -33,9 +33,9 @@
 #include "engine/message/message.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
-#include "game/ui/tab/tab_manager.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
+#include "game/ui/tab/tab_manager.hpp"
 
 namespace game {
 

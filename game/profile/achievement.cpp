@@ -54,8 +54,7 @@ int32_t Achievement::LastTierPercent() {
         }
         return 0;
     }
-    const float percent =
-        static_cast<float>(last.ProgressCount()) / static_cast<float>(last.CompleteCount()) * 100.0f;
+    const float percent = static_cast<float>(last.ProgressCount()) / static_cast<float>(last.CompleteCount()) * 100.0f;
     // Restored progress may lie far outside the target.
     if (!(percent < static_cast<float>(std::numeric_limits<int32_t>::max()))) {
         return std::numeric_limits<int32_t>::max();
@@ -122,8 +121,10 @@ void Achievement::ProvideReward(int32_t i) {
     if (!tier || i != m_subAchievementRewardProvidedCount) return;
     AchievementManager* owner = LiveOwner();
     if (!owner) {
-        engine::Log::Error("achievement " + std::to_string(m_index) + ": its manager is no longer the live one; "
-                           "tier " + std::to_string(i) + " is not claimed here and the saved progress is left alone");
+        engine::Log::Error("achievement " + std::to_string(m_index) +
+                           ": its manager is no longer the live one; "
+                           "tier " +
+                           std::to_string(i) + " is not claimed here and the saved progress is left alone");
         return;
     }
     const int32_t count = tier->RewardCount();

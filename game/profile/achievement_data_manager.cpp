@@ -141,8 +141,6 @@ void AchievementStringLoader::DataClear() {
 }
 
 std::shared_ptr<data::DataLoader> MakeAchievementDataLoader() { return std::make_shared<AchievementDataLoader>(); }
-std::shared_ptr<data::DataLoader> MakeAchievementStringLoader() {
-    return std::make_shared<AchievementStringLoader>();
-}
+std::shared_ptr<data::DataLoader> MakeAchievementStringLoader() { return std::make_shared<AchievementStringLoader>(); }
 
 }  // namespace game

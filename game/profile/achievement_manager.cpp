@@ -111,11 +111,12 @@ void AchievementManager::AchievementProgressEventManager::Build(const Achievemen
     for (const auto& achievement : list) {
         const auto type = static_cast<size_t>(achievement->EventTypeID());
         if (type < EVENT_TYPE_COUNT) m_achievementListByEvnetTypeId[type].push_back(achievement);
-        for (USERTASK_RESET_EVENT_TYPE flag : {USERTASK_RESET_EVENT_TYPE::START_RUNNING,
-                                               USERTASK_RESET_EVENT_TYPE::OBTAIN_COIN,
-                                               USERTASK_RESET_EVENT_TYPE::OBTAIN_ITEM}) {
+        for (USERTASK_RESET_EVENT_TYPE flag :
+             {USERTASK_RESET_EVENT_TYPE::START_RUNNING, USERTASK_RESET_EVENT_TYPE::OBTAIN_COIN,
+              USERTASK_RESET_EVENT_TYPE::OBTAIN_ITEM}) {
             const auto bit = static_cast<int32_t>(flag);
-            if (achievement->ResetEventTypeIDList() & bit) m_achievementListByResetEventTypeID[bit].push_back(achievement);
+            if (achievement->ResetEventTypeIDList() & bit)
+                m_achievementListByResetEventTypeID[bit].push_back(achievement);
         }
     }
 }

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "engine/core/log.hpp"
-#include "game/profile/user_task_manager.hpp"
 #include "game/data/player_prefs_key.hpp"
+#include "game/profile/user_task_manager.hpp"
 
 namespace game {
 namespace {
@@ -51,7 +51,8 @@ void CharacterInventory::Load() {
 void CharacterInventory::Save() {
     std::optional<std::string> text = WriteCharacterListJson(m_characterCostumeList);
     if (!text) {
-        engine::Log::Error("\"" + std::string(PlayerPrefsKey::CHARACTER_LIST) + "\" could not be written; kept as it was");
+        engine::Log::Error("\"" + std::string(PlayerPrefsKey::CHARACTER_LIST) +
+                           "\" could not be written; kept as it was");
         return;
     }
     m_ppstrCharacterList->SetValue(std::move(*text));

@@ -7,9 +7,9 @@
 #include "engine/core/log.hpp"
 #include "engine/datetime/clock.hpp"
 #include "engine/random/random.hpp"
+#include "engine/resource/resource_path.hpp"
 #include "engine/text/encoding.hpp"
 #include "engine/text/enum_names.hpp"
-#include "engine/resource/resource_path.hpp"
 #include "game/data/constants.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/profile/date_time_manager.hpp"
@@ -105,9 +105,7 @@ bool DailyMissionDataManager::CurrentMissionSuccess() const {
     return IsInit() && m_ppnCurrentMissionSuccess->Value() == PlayerPrefsValue::TRUE;
 }
 
-int32_t DailyMissionDataManager::CurrentMissionID() const {
-    return IsInit() ? m_ppnCurrentDailyMissionID->Value() : 0;
-}
+int32_t DailyMissionDataManager::CurrentMissionID() const { return IsInit() ? m_ppnCurrentDailyMissionID->Value() : 0; }
 
 int32_t DailyMissionDataManager::ObtainLetterCount() const { return IsInit() ? m_ppnObtainLetterCount->Value() : 0; }
 

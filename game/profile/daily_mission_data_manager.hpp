@@ -38,8 +38,8 @@ struct DailyMissionData : CSV2ClassBase<DailyMissionData> {
 
 // A row of the reward table; row i is the reward of streak day i + 1.
 struct DailyMissionRewardData : CSV2ClassBase<DailyMissionRewardData> {
-    int32_t ID = 0;                            // the streak day
-    std::optional<std::string> RewardItemID;   // an ITEM_PREDEFINED_ID member name
+    int32_t ID = 0;                           // the streak day
+    std::optional<std::string> RewardItemID;  // an ITEM_PREDEFINED_ID member name
     int32_t RewardItemCount = 0;
 
     static std::span<const CsvField<DailyMissionRewardData>> Fields() {

@@ -6,10 +6,10 @@
 #include "engine/core/log.hpp"
 #include "engine/resource/resource_path.hpp"
 #include "engine/text/strings.hpp"
-#include "game/profile/user_task_manager.hpp"
 #include "game/core/util.hpp"
 #include "game/data/player_prefs_key.hpp"
 #include "game/data/product_data_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
 
 namespace game {
 
@@ -169,10 +169,18 @@ void Inventory::Init() {
     if (m_bInitComplete) return;
     // The fields in the order of kPredefined.
     std::shared_ptr<PlayerPrefsLong>* const fields[] = {
-        &m_pplCoin,           &m_pplScoreMultiplier,     &m_pplKey,
-        &m_pplRide,           &m_pplMegaHeadStart,       &m_pplObtain2XStart,
-        &m_pplRideTimeBooster, &m_pplRideCooltimeReducer, &m_pplUpgradeBooster,
-        &m_pplUpgradeShoes,   &m_pplUpgradeVacuumCleaner, &m_pplUpgradeObtain2X,
+        &m_pplCoin,
+        &m_pplScoreMultiplier,
+        &m_pplKey,
+        &m_pplRide,
+        &m_pplMegaHeadStart,
+        &m_pplObtain2XStart,
+        &m_pplRideTimeBooster,
+        &m_pplRideCooltimeReducer,
+        &m_pplUpgradeBooster,
+        &m_pplUpgradeShoes,
+        &m_pplUpgradeVacuumCleaner,
+        &m_pplUpgradeObtain2X,
         &m_pplCoin2XObtain,
     };
     static_assert(std::size(fields) == kPredefined.size());
@@ -185,8 +193,8 @@ void Inventory::Init() {
         if (!data) {
             // The saved count stays untouched under its key.
             engine::Log::Error("Inventory: the item table has no row for " + engine::EnumName(entry.id) + " (" +
-                               std::to_string(ToInt(entry.id)) + "); the item is left out, its count stays saved as \"" +
-                               std::string(entry.key) + "\"");
+                               std::to_string(ToInt(entry.id)) +
+                               "); the item is left out, its count stays saved as \"" + std::string(entry.key) + "\"");
             continue;
         }
         Register(std::make_shared<PrefLongValueItem>(std::move(data), *fields[i]), false);
@@ -199,9 +207,8 @@ void Inventory::Init() {
     // The store's upgrade chains are gated on what the player holds. The
     // soft restart rebuilds this inventory, so the count is looked up anew
     // at each call instead of keeping this instance.
-    ProductDataManager::Instance().SetItemCountSource([](int32_t itemId) -> int64_t {
-        return Inventory::Exists() ? Inventory::Instance().GetItemCount(itemId) : 0;
-    });
+    ProductDataManager::Instance().SetItemCountSource(
+        [](int32_t itemId) -> int64_t { return Inventory::Exists() ? Inventory::Instance().GetItemCount(itemId) : 0; });
 }
 
 void Inventory::ReadItemList() {

@@ -83,8 +83,8 @@ public:
 
     // A member function of a scene object or component.
     template <class T, class C>
-        requires std::is_base_of_v<C, T> && std::is_base_of_v<engine::Object, T>
-    ON_ITEM_EVENT_DELEGATE(T* receiver, void (C::*method)(Item&, int64_t))
+    requires std::is_base_of_v<C, T> && std::is_base_of_v<engine::Object, T> ON_ITEM_EVENT_DELEGATE(
+        T* receiver, void (C::*method)(Item&, int64_t))
         : m_receiver(engine::Ref<T>(receiver)), m_key(engine::ListenerKey::Of(method)) {
         engine::Ref<T> ref(receiver);
         m_fn = [ref, method](Item& item, int64_t delta) {
@@ -93,8 +93,8 @@ public:
     }
     // A member function of a plain object; `life` is that object's Lifetime.
     template <class T, class C>
-        requires std::is_base_of_v<C, T>
-    ON_ITEM_EVENT_DELEGATE(const engine::Lifetime& life, T* receiver, void (C::*method)(Item&, int64_t))
+    requires std::is_base_of_v<C, T> ON_ITEM_EVENT_DELEGATE(const engine::Lifetime& life, T* receiver,
+                                                            void (C::*method)(Item&, int64_t))
         : m_receiver(life), m_key(engine::ListenerKey::Of(method)) {
         m_fn = [receiver, method](Item& item, int64_t delta) { (receiver->*method)(item, delta); };
     }

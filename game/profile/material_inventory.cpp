@@ -44,7 +44,8 @@ std::string Excerpt(std::string_view text) {
 }  // namespace
 
 MaterialInventory::MaterialInventory() {
-    m_ppstrMaterialList = PlayerPrefsString::Create(std::string(PlayerPrefsKey::MATERIAL_LIST), std::string(kEmptyList));
+    m_ppstrMaterialList =
+        PlayerPrefsString::Create(std::string(PlayerPrefsKey::MATERIAL_LIST), std::string(kEmptyList));
     Load();
     // Written once, so counts cut to the cap or summed are stored as held.
     Store();

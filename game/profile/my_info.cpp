@@ -18,16 +18,16 @@
 #include "engine/text/number.hpp"
 #include "engine/text/strings.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/data/material_data_manager.hpp"
-#include "game/profile/user_task_manager.hpp"
 #include "game/data/constants.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/data/level_data_manager.hpp"
+#include "game/data/material_data_manager.hpp"
 #include "game/data/player_prefs_key.hpp"
 #include "game/profile/barber_inventories.hpp"
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "game/profile/vehicle_inventory.hpp"
 #include "game/services/analytics_event.hpp"
 
@@ -84,8 +84,7 @@ std::optional<engine::DateTime> ParseDay(std::string_view text) {
 }
 
 std::string DefaultReputationText() {
-    return Today() + MyInfo::delimiterReputationValue +
-           engine::FormatNumber(MyInfo::MIN_REPUTATION, kReputationFormat);
+    return Today() + MyInfo::delimiterReputationValue + engine::FormatNumber(MyInfo::MIN_REPUTATION, kReputationFormat);
 }
 
 // The whole saved list, or none when any part of it is not what the
@@ -167,9 +166,8 @@ std::string MakeUserID() {
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("MyInfo: no random source for the user id (") + e.what() +
                              "); the clock seeds it instead");
-        std::mt19937_64 fallback(
-            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-            static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+        std::mt19937_64 fallback(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                 static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
         bits = fallback();
     }
     char text[13];
@@ -231,8 +229,8 @@ MyInfo::MyInfo() {
     pplDecoCountEvent = MakeLong(Key::EVENT_DECO_WHITEDAY, 0);
     pplCollectCountEvent = MakeLong(Key::EVENT_COLLECT_CANDY, 0);
     pplBagCountEvent = MakeLong(Key::EVENT_COLLECT_CANDY_BAG, 0);
-    ppstrLastRouletteTime_Event = MakeDateText(
-        Key::EVENT_LASTTIME_ROULETTE, engine::Clock::Now().Date().AddDays(-kRouletteDaysBack).ToString());
+    ppstrLastRouletteTime_Event =
+        MakeDateText(Key::EVENT_LASTTIME_ROULETTE, engine::Clock::Now().Date().AddDays(-kRouletteDaysBack).ToString());
     ppnDogtoyID = MakeInteger(Key::EQUIP_BONE_ID, kDefaultDogtoyID);
     ppnVehicleID = MakeInteger(Key::VEHICLE_ID, Value::DEFAULT_VEHICLE_ID);
     ppstrLastADBonusCoinTime =
@@ -340,9 +338,9 @@ void MyInfo::AddExp(float exp) {
 
 void MyInfo::PushReputation(ReputationData entry) {
     if (reputationList.size() >= MAX_REPUTATION_DAYS) {
-        reputationList.erase(reputationList.begin(),
-                             reputationList.begin() + static_cast<std::ptrdiff_t>(reputationList.size() -
-                                                                                  MAX_REPUTATION_DAYS + 1));
+        reputationList.erase(
+            reputationList.begin(),
+            reputationList.begin() + static_cast<std::ptrdiff_t>(reputationList.size() - MAX_REPUTATION_DAYS + 1));
     }
     reputationList.push_back(std::move(entry));
 }

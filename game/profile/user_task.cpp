@@ -77,8 +77,7 @@ int64_t UserTask::OnProgressEvent(USERTASK_EVENT_TYPE eventTypeID, int32_t itemI
                     m_progressCount = 0;
                 }
                 break;
-            case PROGRESS_TYPE::NULL_:
-                break;
+            case PROGRESS_TYPE::NULL_: break;
         }
         if (m_progressCount >= m_completeCount) m_stateType = STATE_TYPE::COMPLETE;
         return change;

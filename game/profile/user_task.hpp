@@ -51,7 +51,9 @@ public:
     void SetDisplayString(std::string text) { m_displayString = std::move(text); }
 
 private:
-    bool Accepts(int32_t itemID) const { return !m_eventTargetItemIDList || m_eventTargetItemIDList->count(itemID) > 0; }
+    bool Accepts(int32_t itemID) const {
+        return !m_eventTargetItemIDList || m_eventTargetItemIDList->count(itemID) > 0;
+    }
     // Progress back to 0; the answer is minus the old progress.
     int64_t Zero();
 

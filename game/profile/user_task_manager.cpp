@@ -3,8 +3,8 @@
 #include <string>
 
 #include "engine/core/log.hpp"
-#include "engine/text/enum_names.hpp"
 #include "engine/resource/resource_path.hpp"
+#include "engine/text/enum_names.hpp"
 #include "engine/text/number.hpp"
 #include "engine/text/strings.hpp"
 #include "game/data/item_data_manager.hpp"
@@ -59,8 +59,8 @@ UserTaskManager& UserTaskManager::Instance() {
 }
 
 UserTaskManager::UserTaskManager() {
-    m_missionSetComplete =
-        MissionManager::Instance().OnMissionSetComplete.Subscribe([this](MissionSet& set) { OnMissionSetComplete(set); });
+    m_missionSetComplete = MissionManager::Instance().OnMissionSetComplete.Subscribe(
+        [this](MissionSet& set) { OnMissionSetComplete(set); });
 }
 
 void UserTaskManager::ReportProfile() {
@@ -74,12 +74,9 @@ UserTask::PROGRESS_TYPE UserTaskManager::GetProgressTypeForEvent(USERTASK_EVENT_
         case EVT::OBTAIN_CHARACTER:
         case EVT::OBTAIN_ILLUSTRATOR:
         case EVT::OBTAIN_INTERIOR:
-        case EVT::LEVEL_UP:
-            return UserTask::PROGRESS_TYPE::BREAK_RECORD;
-        case EVT::OBTAIN_COIN_EXACTLY:
-            return UserTask::PROGRESS_TYPE::EXACTLY_SAME_VALUE;
-        default:
-            return UserTask::PROGRESS_TYPE::ADD_COUNT;
+        case EVT::LEVEL_UP: return UserTask::PROGRESS_TYPE::BREAK_RECORD;
+        case EVT::OBTAIN_COIN_EXACTLY: return UserTask::PROGRESS_TYPE::EXACTLY_SAME_VALUE;
+        default: return UserTask::PROGRESS_TYPE::ADD_COUNT;
     }
 }
 
@@ -106,8 +103,7 @@ int32_t UserTaskManager::GetResetEventTypeIDList(std::string_view text) {
     return flags;
 }
 
-void UserTaskManager::OnProgressEvent(USERTASK_EVENT_TYPE type, int32_t itemID, int64_t count,
-                                      int32_t resetEventType) {
+void UserTaskManager::OnProgressEvent(USERTASK_EVENT_TYPE type, int32_t itemID, int64_t count, int32_t resetEventType) {
     (void)resetEventType;  // never passed on: the reset flags of the tables stay without effect
     engine::Log::Trace("task " + engine::EnumName(type) + " " + std::to_string(itemID) + " " + std::to_string(count));
     AchievementManager::Instance().OnProgressEvent(type, itemID, count, 0);
@@ -202,7 +198,9 @@ void UserTaskManager::OnCompleteDeco() { OnProgressEvent(EVT::DECO_TOTAL, 0, 1);
 void UserTaskManager::OnSuccessDeco() { OnProgressEvent(EVT::DECO_SUCCESS, 0, 1); }
 void UserTaskManager::OnFailDeco() { OnProgressEvent(EVT::DECO_FAIL, 0, 1); }
 
-void UserTaskManager::OnResetEvent(int32_t resetEventType) { AchievementManager::Instance().OnResetEvnet(resetEventType); }
+void UserTaskManager::OnResetEvent(int32_t resetEventType) {
+    AchievementManager::Instance().OnResetEvnet(resetEventType);
+}
 
 void UserTaskManager::OnMissionSetComplete(MissionSet& set) {
     (void)set;

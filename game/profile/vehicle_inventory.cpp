@@ -68,9 +68,7 @@ void VehicleState::SetOptionActive(int index, bool isActive) {
 
 bool VehicleState::HasOption(int index) const { return IsIndex(index) && m_optionPossessionList[index]; }
 
-bool VehicleState::IsOptionActivated(int index) const {
-    return HasOption(index) && m_optionActivationList[index];
-}
+bool VehicleState::IsOptionActivated(int index) const { return HasOption(index) && m_optionActivationList[index]; }
 
 std::shared_ptr<const VehicleData> VehicleState::Data() {
     if (!m_vehicleData) UpdateFromData();
@@ -223,8 +221,7 @@ void VehicleInventory::Load() {
         for (size_t index = 0; index < saved.optPList.size() && index < VehicleState::MAX_OPTION_COUNT; ++index) {
             const bool owned = saved.optPList[index] == 1;
             state->m_optionPossessionList[index] = owned;
-            state->m_optionActivationList[index] =
-                owned && index < saved.optAList.size() && saved.optAList[index] == 1;
+            state->m_optionActivationList[index] = owned && index < saved.optAList.size() && saved.optAList[index] == 1;
         }
         state->UpdateFromData();
     }

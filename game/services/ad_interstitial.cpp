@@ -15,9 +15,7 @@ namespace game {
 
 namespace {
 
-std::string ErrorText(const platform::AdError& error) {
-    return std::to_string(error.code) + " :" + error.message;
-}
+std::string ErrorText(const platform::AdError& error) { return std::to_string(error.code) + " :" + error.message; }
 
 }  // namespace
 

@@ -45,7 +45,8 @@ void AnalyticsEvent::BuyInterior(const std::string& categoryId, const std::strin
 }
 
 void AnalyticsEvent::EndStyling(const std::string& npcId, int32_t useCount, int32_t earnMoney, bool isSuccess) {
-    Send("end_styling", {{"npc_id", npcId}, {"use_count", useCount}, {"earn_money", earnMoney}, {"is_success", isSuccess}});
+    Send("end_styling",
+         {{"npc_id", npcId}, {"use_count", useCount}, {"earn_money", earnMoney}, {"is_success", isSuccess}});
 }
 
 void AnalyticsEvent::GiveUpStyling(const std::string& npcId, int32_t matchingCount) {

@@ -18,7 +18,9 @@
 namespace game {
 
 class AnalyticsTimer : public engine::Behaviour {
-    ENGINE_HANDLERS(AnalyticsTimer, engine::Behaviour, table) { table.Add("UpdatePlayTime", &AnalyticsTimer::UpdatePlayTime); }
+    ENGINE_HANDLERS(AnalyticsTimer, engine::Behaviour, table) {
+        table.Add("UpdatePlayTime", &AnalyticsTimer::UpdatePlayTime);
+    }
 
 public:
     static constexpr float kPeriodSeconds = 60.0f;

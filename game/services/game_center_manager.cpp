@@ -32,16 +32,23 @@ std::string Sizes(const std::string& json, size_t keys) {
 
 }  // namespace
 
-const std::array<USERTASK_EVENT_TYPE, platform::ProgramConfig::kAchievements>
-    GameCenterManager::kAchievementTypes = {
-    USERTASK_EVENT_TYPE::LEVEL_UP, USERTASK_EVENT_TYPE::OBTAIN_SCORE_CHOCO,
-    USERTASK_EVENT_TYPE::OBTAIN_SCORE_PELMO, USERTASK_EVENT_TYPE::OBTAIN_SCORE_DORB,
-    USERTASK_EVENT_TYPE::OBTAIN_SCORE_SAUSAGE, USERTASK_EVENT_TYPE::JUMP,
-    USERTASK_EVENT_TYPE::ROLL, USERTASK_EVENT_TYPE::OBTAIN,
-    USERTASK_EVENT_TYPE::OBTAIN_BULL, USERTASK_EVENT_TYPE::OBTAIN_CUPCAKE,
-    USERTASK_EVENT_TYPE::DECO_TOTAL, USERTASK_EVENT_TYPE::DECO_SUCCESS,
-    USERTASK_EVENT_TYPE::DECO_FAIL, USERTASK_EVENT_TYPE::OBTAIN_INTERIOR,
-    USERTASK_EVENT_TYPE::OBTAIN_SCORE_BUTTER, USERTASK_EVENT_TYPE::OBTAIN_SCORE_CHEESE,
+const std::array<USERTASK_EVENT_TYPE, platform::ProgramConfig::kAchievements> GameCenterManager::kAchievementTypes = {
+    USERTASK_EVENT_TYPE::LEVEL_UP,
+    USERTASK_EVENT_TYPE::OBTAIN_SCORE_CHOCO,
+    USERTASK_EVENT_TYPE::OBTAIN_SCORE_PELMO,
+    USERTASK_EVENT_TYPE::OBTAIN_SCORE_DORB,
+    USERTASK_EVENT_TYPE::OBTAIN_SCORE_SAUSAGE,
+    USERTASK_EVENT_TYPE::JUMP,
+    USERTASK_EVENT_TYPE::ROLL,
+    USERTASK_EVENT_TYPE::OBTAIN,
+    USERTASK_EVENT_TYPE::OBTAIN_BULL,
+    USERTASK_EVENT_TYPE::OBTAIN_CUPCAKE,
+    USERTASK_EVENT_TYPE::DECO_TOTAL,
+    USERTASK_EVENT_TYPE::DECO_SUCCESS,
+    USERTASK_EVENT_TYPE::DECO_FAIL,
+    USERTASK_EVENT_TYPE::OBTAIN_INTERIOR,
+    USERTASK_EVENT_TYPE::OBTAIN_SCORE_BUTTER,
+    USERTASK_EVENT_TYPE::OBTAIN_SCORE_CHEESE,
 };
 
 void RegisterGameServicesHook() {
@@ -216,9 +223,9 @@ void GameCenterManager::OnAuthForCloud(bool signedIn) {
     platform::SavedGameOpen options;
     options.createIfMissing = true;
     options.conflictPolicy = platform::ConflictPolicy::LongestPlaytime;
-    saved->Open(m_saveFileName, options,
-                engine::Callback<platform::SavedGameStatus, platform::SavedGame>(
-                    this, &GameCenterManager::OnSavedGameOpened));
+    saved->Open(
+        m_saveFileName, options,
+        engine::Callback<platform::SavedGameStatus, platform::SavedGame>(this, &GameCenterManager::OnSavedGameOpened));
 }
 
 void GameCenterManager::OnSavedGameOpened(platform::SavedGameStatus status, platform::SavedGame game) {

@@ -50,9 +50,7 @@ void SetInApp(bool value) {
     if (SharedData* shared = SharedData::Instance.Get()) shared->isInApp = value;
 }
 
-bool RecordPending() {
-    return SharedData::GetInAppPurchaseState() == SharedData::InAppPurchaseState::PurchaseSuccess;
-}
+bool RecordPending() { return SharedData::GetInAppPurchaseState() == SharedData::InAppPurchaseState::PurchaseSuccess; }
 
 }  // namespace
 

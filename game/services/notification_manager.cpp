@@ -26,7 +26,8 @@ void NotificationManager::Start() {
     (void)client->LastOpenedNotification();
     m_received = client->Received().Subscribe(this, &NotificationManager::OnNotificationReceived);
     client->RemoveAllDelivered();
-    client->RequestPermission(engine::Callback<platform::NotificationPermission>(this, &NotificationManager::OnPermission));
+    client->RequestPermission(
+        engine::Callback<platform::NotificationPermission>(this, &NotificationManager::OnPermission));
 }
 
 void NotificationManager::OnNotificationReceived(const platform::Notification& notification) {

@@ -40,7 +40,8 @@ std::string AnalyticsEventToJson(const AnalyticsEvent& event) {
     return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-DesktopAnalytics::DesktopAnalytics(std::filesystem::path directory) : m_file(std::move(directory) / "analytics.jsonl") {}
+DesktopAnalytics::DesktopAnalytics(std::filesystem::path directory)
+    : m_file(std::move(directory) / "analytics.jsonl") {}
 
 DesktopAnalytics::~DesktopAnalytics() {
     if (m_stream) std::fclose(m_stream);

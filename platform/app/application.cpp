@@ -8,7 +8,9 @@ void DesktopApplication::Quit() { engine::World::Current().Quit(); }
 
 bool DesktopApplication::QuitRequested() const { return engine::World::Current().QuitRequested(); }
 
-void DesktopApplication::SetTargetFrameRate(int fps) { engine::World::Current().SetTargetFrameRate(fps > 0 ? fps : -1); }
+void DesktopApplication::SetTargetFrameRate(int fps) {
+    engine::World::Current().SetTargetFrameRate(fps > 0 ? fps : -1);
+}
 
 int DesktopApplication::TargetFrameRate() const { return engine::World::Current().TargetFrameRate(); }
 

@@ -14,8 +14,7 @@ constexpr const char* kSection = "billing";
 
 DesktopBillingOptions LoadDesktopBillingOptions(const std::filesystem::path& settingsFile) {
     DesktopBillingOptions options;
-    std::optional<nlohmann::json> section =
-        ReadDesktopSettingsSection(settingsFile, kSection, "billing uses defaults");
+    std::optional<nlohmann::json> section = ReadDesktopSettingsSection(settingsFile, kSection, "billing uses defaults");
     if (!section) return options;
 
     const std::string connect = DesktopSettingText(*section, kSection, "connect");

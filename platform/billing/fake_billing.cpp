@@ -181,8 +181,8 @@ void FakeBilling::Consume(std::string_view token, engine::Callback<BillingResult
 
 BillingResult FakeBilling::ConsumeNow(const std::string& token) {
     FakeBillingStore::Contents next = m_store.Get();
-    auto it = std::find_if(next.purchases.begin(), next.purchases.end(),
-                           [&](const Purchase& p) { return p.token == token; });
+    auto it =
+        std::find_if(next.purchases.begin(), next.purchases.end(), [&](const Purchase& p) { return p.token == token; });
     if (it == next.purchases.end()) return {BillingResponse::ItemNotOwned, "no purchase with this token"};
     if (it->state == PurchaseState::Pending) return {BillingResponse::ItemNotOwned, "the purchase is still pending"};
     next.purchases.erase(it);

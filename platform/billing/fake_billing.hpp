@@ -38,7 +38,8 @@ struct BillingStep : Timed<BillingStep> {
     BillingResult result;
 
     static BillingStep Ok() { return BillingStep(); }
-    static BillingStep Fail(BillingResponse response = BillingResponse::Error, std::string message = "scripted failure") {
+    static BillingStep Fail(BillingResponse response = BillingResponse::Error,
+                            std::string message = "scripted failure") {
         BillingStep s;
         s.result = {response, std::move(message)};
         return s;
@@ -59,7 +60,8 @@ struct PurchaseStep : Timed<PurchaseStep> {
     static PurchaseStep Succeed() { return PurchaseStep(); }
     static PurchaseStep PendingPurchase() { return Several({{"", PurchaseState::Pending}}); }
     static PurchaseStep Cancel() { return Error(BillingResponse::UserCanceled, "the player canceled"); }
-    static PurchaseStep Error(BillingResponse response = BillingResponse::Error, std::string message = "scripted failure") {
+    static PurchaseStep Error(BillingResponse response = BillingResponse::Error,
+                              std::string message = "scripted failure") {
         PurchaseStep s;
         s.result = {response, std::move(message)};
         s.purchases.clear();

@@ -114,7 +114,8 @@ bool BillingStoreFromJson(std::string_view text, FakeBillingStore::Contents* con
     return true;
 }
 
-FakeBillingStore::FakeBillingStore(std::filesystem::path directory) : m_file(std::move(directory) / "billing_store.json") {
+FakeBillingStore::FakeBillingStore(std::filesystem::path directory)
+    : m_file(std::move(directory) / "billing_store.json") {
     Load();
 }
 

@@ -8,8 +8,7 @@ namespace platform::detail {
 std::optional<Sha256Digest> Sha256(std::string_view data) {
     Sha256Digest out{};
     unsigned int length = 0;
-    if (EVP_Digest(data.data(), data.size(), out.data(), &length, EVP_sha256(), nullptr) != 1 ||
-        length != out.size()) {
+    if (EVP_Digest(data.data(), data.size(), out.data(), &length, EVP_sha256(), nullptr) != 1 || length != out.size()) {
         ERR_clear_error();
         return std::nullopt;
     }

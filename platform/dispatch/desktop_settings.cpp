@@ -24,7 +24,8 @@ std::optional<nlohmann::json> ReadDesktopSettingsSection(const std::filesystem::
     if (const engine::JsonStatus parsed =
             engine::ParseJson(read.bytes, all, "desktop services " + file.string(), limits);
         !parsed) {
-        WarnDesktopSetting(file.string() + " is not a JSON object (" + parsed.error + "); " + std::string(usesDefaults));
+        WarnDesktopSetting(file.string() + " is not a JSON object (" + parsed.error + "); " +
+                           std::string(usesDefaults));
         return std::nullopt;
     }
     if (!all.is_object()) {

@@ -34,7 +34,9 @@ std::string Format(std::string_view name, const List& args) {
 
 }  // namespace
 
-std::string FormatCall(std::string_view name, std::initializer_list<std::string_view> args) { return Format(name, args); }
+std::string FormatCall(std::string_view name, std::initializer_list<std::string_view> args) {
+    return Format(name, args);
+}
 
 std::string FormatCall(std::string_view name, const std::vector<std::string>& args) { return Format(name, args); }
 

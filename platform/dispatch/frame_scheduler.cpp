@@ -44,11 +44,10 @@ void FrameScheduler::After(Delay delay, engine::Receiver owner, std::function<vo
     if (!task) return;
     engine::World& world = engine::World::Current();
     switch (delay.GetKind()) {
-        case Delay::Kind::None:
-            PostToMainThread(std::move(owner), std::move(task));
-            return;
+        case Delay::Kind::None: PostToMainThread(std::move(owner), std::move(task)); return;
         case Delay::Kind::Frames:
-            m_entries.push_back({delay.GetKind(), world.FrameCount() + delay.Amount(), std::move(owner), std::move(task)});
+            m_entries.push_back(
+                {delay.GetKind(), world.FrameCount() + delay.Amount(), std::move(owner), std::move(task)});
             return;
         case Delay::Kind::Milliseconds:
             m_entries.push_back(

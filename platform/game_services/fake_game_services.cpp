@@ -20,9 +20,7 @@ void FakeGameServices::SignIn(SignInMode mode, engine::Callback<SignInResult> do
                 result.status = SignInStatus::Failed;
                 result.error = step.error;
                 break;
-            case FakeOutcome::Cancel:
-                result.status = SignInStatus::Canceled;
-                break;
+            case FakeOutcome::Cancel: result.status = SignInStatus::Canceled; break;
         }
         done.Invoke(result);
     });

@@ -51,8 +51,8 @@ std::optional<SavedBytes> FakeSavedGames::Stored(std::string_view name) const {
 
 void FakeSavedGames::Open(std::string_view name, SavedGameOpen options,
                           engine::Callback<SavedGameStatus, SavedGame> done) {
-    m_calls.Record("Open", {name, options.createIfMissing ? "create" : "existing",
-                            ConflictPolicyName(options.conflictPolicy)});
+    m_calls.Record("Open",
+                   {name, options.createIfMissing ? "create" : "existing", ConflictPolicyName(options.conflictPolicy)});
     SavedGameOpenStep step = m_openScript.Next().value_or(SavedGameOpenStep::Succeed());
     std::string wanted(name);
     if (!IsValidSavedGameName(wanted)) {

@@ -258,7 +258,8 @@ private:
             r.errorText = text("timed out");
         } else if (code == CURLE_UNSUPPORTED_PROTOCOL) {
             r.error = HttpError::Connection;
-            r.errorText = text(t.options.httpsOnly ? "redirect to a scheme that is not https" : "redirect to a scheme that is not http(s)");
+            r.errorText = text(t.options.httpsOnly ? "redirect to a scheme that is not https"
+                                                   : "redirect to a scheme that is not http(s)");
         } else {
             r.error = HttpError::Connection;
             r.errorText = text(nullptr);
@@ -311,7 +312,8 @@ HttpRequestPtr CurlHttpClient::Start(const char* method, const std::string& url,
     std::string scheme = url.substr(0, url.find(':'));
     for (char& c : scheme) c = char(std::tolower(static_cast<unsigned char>(c)));
     if (m_options.httpsOnly && scheme != "https") {
-        FinishSoon(request, HttpResponse::Failure(HttpError::Connection, "URL not allowed: this client speaks https only"));
+        FinishSoon(request,
+                   HttpResponse::Failure(HttpError::Connection, "URL not allowed: this client speaks https only"));
         return request;
     }
     CurlWorker& worker = engine::World::Current().Service<CurlWorker>();

@@ -12,7 +12,7 @@
 namespace platform {
 
 struct CurlHttpOptions {
-    HttpTimeouts timeouts;  // both reported as connection errors
+    HttpTimeouts timeouts;                   // both reported as connection errors
     size_t maxBodyBytes = size_t(64) << 20;  // larger answers are a data error
     long maxRedirects = 10;
     // Speak https only, redirects included (for hosts that must be https,

@@ -115,7 +115,8 @@ HttpRequestPtr FakeHttpClient::Start(const char* method, const std::string& url,
     const int64_t totalMs = m_timeouts.totalMs;
     FrameScheduler::Current().After(Delay::Milliseconds(totalMs), engine::Receiver(), [weak, totalMs]() {
         if (HttpRequestPtr r = weak.lock()) {
-            r->Finish(HttpResponse::Failure(HttpError::Connection, "timed out after " + std::to_string(totalMs) + " ms"));
+            r->Finish(
+                HttpResponse::Failure(HttpError::Connection, "timed out after " + std::to_string(totalMs) + " ms"));
         }
     });
     return request;

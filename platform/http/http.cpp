@@ -120,11 +120,13 @@ std::string RedactUrl(std::string_view url) {
 HttpTimeouts CheckedTimeouts(HttpTimeouts timeouts) {
     const HttpTimeouts defaults;
     if (timeouts.connectMs <= 0) {
-        engine::Log::Warning("http: connect time-out must be positive; using " + std::to_string(defaults.connectMs) + " ms");
+        engine::Log::Warning("http: connect time-out must be positive; using " + std::to_string(defaults.connectMs) +
+                             " ms");
         timeouts.connectMs = defaults.connectMs;
     }
     if (timeouts.totalMs <= 0) {
-        engine::Log::Warning("http: total time-out must be positive; using " + std::to_string(defaults.totalMs) + " ms");
+        engine::Log::Warning("http: total time-out must be positive; using " + std::to_string(defaults.totalMs) +
+                             " ms");
         timeouts.totalMs = defaults.totalMs;
     }
     return timeouts;
@@ -145,8 +147,8 @@ void HttpRequest::Finish(HttpResponse response) {
     m_response = std::move(response);
     m_onAbandon = nullptr;
     if (m_response.error != HttpError::None) {
-        engine::Log::Warning("http: " + m_method + " " + RedactUrl(m_url) + " failed (" + HttpErrorName(m_response.error) +
-                             "): " + m_response.errorText);
+        engine::Log::Warning("http: " + m_method + " " + RedactUrl(m_url) + " failed (" +
+                             HttpErrorName(m_response.error) + "): " + m_response.errorText);
     }
     Complete();
 }

@@ -24,9 +24,8 @@ void DeliverPermissionResult(const PermissionCallbacks& callbacks, const std::st
 
 void DesktopPermissions::Request(const std::vector<std::string>& permissions, PermissionCallbacks callbacks) {
     for (const std::string& name : permissions) {
-        PostToMainThread(engine::Receiver(), [callbacks, name]() {
-            DeliverPermissionResult(callbacks, name, PermissionResult::Granted);
-        });
+        PostToMainThread(engine::Receiver(),
+                         [callbacks, name]() { DeliverPermissionResult(callbacks, name, PermissionResult::Granted); });
     }
 }
 

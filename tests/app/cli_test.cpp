@@ -120,14 +120,13 @@ TEST_P(DemoOptionTest, IsTheOnlyWayToTheDemoAndTakesNoSaveFolder) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DemoOptionTest,
-    testing::Values(ParseCase{"NoArguments", {}, true, false},
-                    ParseCase{"ScriptAlone", {"--script", "s.txt"}, true, false},
-                    ParseCase{"Demo", {"--demo", "--script", "s.txt", "--trace"}, true, true},
-                    ParseCase{"DemoThenSaveDir", {"--demo", "--save-dir", "d"}, false, false},
-                    ParseCase{"SaveDirThenDemo", {"--save-dir", "d", "--demo"}, false, false}),
-    [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DemoOptionTest,
+                         testing::Values(ParseCase{"NoArguments", {}, true, false},
+                                         ParseCase{"ScriptAlone", {"--script", "s.txt"}, true, false},
+                                         ParseCase{"Demo", {"--demo", "--script", "s.txt", "--trace"}, true, true},
+                                         ParseCase{"DemoThenSaveDir", {"--demo", "--save-dir", "d"}, false, false},
+                                         ParseCase{"SaveDirThenDemo", {"--save-dir", "d", "--demo"}, false, false}),
+                         [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // The names the help offers for the game's session: the words between
 // "Services: " and " (with --demo".

@@ -42,19 +42,13 @@ struct Track {
                 go->SetLayer(k % 4);
                 engine::Collider* c = nullptr;
                 switch (k % 4) {
-                    case 0:
-                        c = go->AddComponent<engine::BoxCollider>(engine::Vector3(3.0f, 0.5f, 4.0f));
-                        break;
+                    case 0: c = go->AddComponent<engine::BoxCollider>(engine::Vector3(3.0f, 0.5f, 4.0f)); break;
                     case 1:
                         go->transform().SetLocalEulerAngles({-20.0f, rng.Next() * 90.0f, 0.0f});
                         c = go->AddComponent<engine::BoxCollider>(engine::Vector3(2.0f, 0.3f, 5.0f));
                         break;
-                    case 2:
-                        c = go->AddComponent<engine::SphereCollider>(0.5f + rng.Next());
-                        break;
-                    default:
-                        c = go->AddComponent<engine::MeshCollider>(engine::Vector3(1.0f, 2.0f, 1.0f));
-                        break;
+                    case 2: c = go->AddComponent<engine::SphereCollider>(0.5f + rng.Next()); break;
+                    default: c = go->AddComponent<engine::MeshCollider>(engine::Vector3(1.0f, 2.0f, 1.0f)); break;
                 }
                 c->SetTrigger(k == 9);
             }

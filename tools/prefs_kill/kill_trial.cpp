@@ -111,8 +111,8 @@ TrialResult RunTrial(const std::filesystem::path& file, uint32_t delayMicros) {
         return result;
     }
     if (store.Size() != static_cast<size_t>(kKeys + 1)) {
-        result.problem = "generation " + std::to_string(result.found) + " has " + std::to_string(store.Size()) +
-                         " values";
+        result.problem =
+            "generation " + std::to_string(result.found) + " has " + std::to_string(store.Size()) + " values";
         return result;
     }
     for (int i = 0; i < kKeys; ++i) {

@@ -13,9 +13,9 @@ namespace prefs_kill {
 
 struct TrialResult {
     bool ok = false;
-    std::string problem;      // why not ok
-    int finished = 0;         // last generation the child reported saved
-    int found = 0;            // generation on disk after the kill
+    std::string problem;    // why not ok
+    int finished = 0;       // last generation the child reported saved
+    int found = 0;          // generation on disk after the kill
     bool tempLeft = false;  // a temporary file was left behind (a kill inside a save)
 };
 

@@ -5,12 +5,12 @@
 //
 // Without --dir it works in a fresh temporary folder and removes it after.
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "engine/core/log.hpp"
 #include "engine/random/random.hpp"
@@ -66,8 +66,8 @@ int main(int argc, char** argv) {
             std::printf("trial %d (kill after %u us): %s\n", trial, delay, result.problem.c_str());
         }
     }
-    std::printf("%d trials, %d failures, %d left a temporary file, %d generations saved\n", trials, failures,
-                tempLeft, lastGeneration);
+    std::printf("%d trials, %d failures, %d left a temporary file, %d generations saved\n", trials, failures, tempLeft,
+                lastGeneration);
     if (temporary) {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);

@@ -7,9 +7,9 @@
 #include "engine/core/log.hpp"
 #include "engine/json/json.hpp"
 #include "game/barber/saved_json_id.hpp"
-#include "game/profile/user_task_manager.hpp"
 #include "game/data/interior_data_manager.hpp"
 #include "game/data/player_prefs_key.hpp"
+#include "game/profile/user_task_manager.hpp"
 
 namespace game {
 namespace {

@@ -223,8 +223,9 @@ void CheckCostumes(Report& report, const Tables& t, const Index& x) {
         // its select button stays off.
         const bool paid = payment == COIN || payment == PEANUT || payment == CASH || payment == T_LOGIN_FACEBOOK;
         if (!paid) {
-            report.Row(table.path, r,
-                       "PaymentType " + Quote(Text(row.PaymentType)) + " is not COIN, PEANUT, CASH or T_LOGIN_FACEBOOK");
+            report.Row(
+                table.path, r,
+                "PaymentType " + Quote(Text(row.PaymentType)) + " is not COIN, PEANUT, CASH or T_LOGIN_FACEBOOK");
         }
         const std::string_view event = Text(row.EVENT_TYPE);
         if (!event.empty() && !IsEventName(event)) {

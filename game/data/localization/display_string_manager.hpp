@@ -46,8 +46,7 @@ public:
     DISPLAYSTRING_CATEGORY_TYPE CategoryType;
 };
 
-class DisplayStringManager : public engine::LazySingleton<DisplayStringManager>,
-                             public CSV2Class<DisplayStringCSV> {
+class DisplayStringManager : public engine::LazySingleton<DisplayStringManager>, public CSV2Class<DisplayStringCSV> {
 public:
     // Clears the store, adds the languages, makes the target current and
     // loads the two early tables. A target that is not a language name

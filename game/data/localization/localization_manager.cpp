@@ -10,9 +10,18 @@ namespace game {
 
 namespace {
 
-constexpr std::string_view kLanguageNames[] = {"Korean",  "English", "Japanese", "ChineseSimplified",
-                                               "ChineseTraditional", "German", "Italian", "Spanish",
-                                               "French", "Portuguese", "Turkish", "Russian"};
+constexpr std::string_view kLanguageNames[] = {"Korean",
+                                               "English",
+                                               "Japanese",
+                                               "ChineseSimplified",
+                                               "ChineseTraditional",
+                                               "German",
+                                               "Italian",
+                                               "Spanish",
+                                               "French",
+                                               "Portuguese",
+                                               "Turkish",
+                                               "Russian"};
 
 }  // namespace
 
@@ -81,8 +90,8 @@ void LocalizationManager::AddCategory(std::string_view id) {
     }
 }
 
-void LocalizationManager::AddTextPhrase(std::string_view language, std::string_view category,
-                                        std::string_view phraseId, std::string_view text) {
+void LocalizationManager::AddTextPhrase(std::string_view language, std::string_view category, std::string_view phraseId,
+                                        std::string_view text) {
     LocalizationLanguage* found = m_languageList.Find(language);
     if (!found) return;
     LocalizationLanguage::LocalizationCategory* cat = found->m_categoryList.Find(category);

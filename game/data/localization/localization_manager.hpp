@@ -50,8 +50,8 @@ std::string_view CategoryName(DISPLAYSTRING_CATEGORY_TYPE category);
 class LocalizationPhrase {
 public:
     // What an image or audio phrase carries; phrases from tables carry none.
-    using Attached = std::variant<std::monostate, std::shared_ptr<const engine::Sprite>,
-                                  std::shared_ptr<const engine::AudioClip>>;
+    using Attached =
+        std::variant<std::monostate, std::shared_ptr<const engine::Sprite>, std::shared_ptr<const engine::AudioClip>>;
 
     // Tables write a line break as a backslash followed by "n".
     explicit LocalizationPhrase(std::string_view text, Attached obj = {});
@@ -104,8 +104,7 @@ public:
 
     // "[Random]" asks for a random phrase of the category.
     PhrasePtr GetPhrase(std::string_view category, std::string_view phraseId) const;
-    PhrasePtr GetPhrase_Language(std::string_view category, std::string_view phraseId,
-                                 std::string_view language) const;
+    PhrasePtr GetPhrase_Language(std::string_view category, std::string_view phraseId, std::string_view language) const;
     // Drawn from the world's seeded generator, so runs repeat.
     PhrasePtr GetRandomPhrase(std::string_view category) const;
 
@@ -121,8 +120,7 @@ private:
     friend class engine::LazySingleton<LocalizationManager>;
     LocalizationManager() = default;
 
-    static PhrasePtr Find(const LocalizationLanguage& language, std::string_view category,
-                          std::string_view phraseId);
+    static PhrasePtr Find(const LocalizationLanguage& language, std::string_view category, std::string_view phraseId);
 
     engine::OrderedMap<std::string, LocalizationLanguage> m_languageList;
     std::optional<std::string> m_currentLanguage;

@@ -1,8 +1,8 @@
 #include "game/data/localization/localized_components.hpp"
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
-#include "engine/audio/audio_source.hpp"
 #include "engine/core/world_local.hpp"
 #include "engine/ui/graphic.hpp"
 
@@ -14,8 +14,8 @@ void LocalizedBehaviour::OnPropertyChanged() {
 
 void LocalizedBehaviour::Start() {
     OnPropertyChanged();
-    m_languageChanged = LocalizationManager::Instance().OnLanguageChanged.Subscribe(
-        this, &LocalizedBehaviour::OnLanguageChanged);
+    m_languageChanged =
+        LocalizationManager::Instance().OnLanguageChanged.Subscribe(this, &LocalizedBehaviour::OnLanguageChanged);
 }
 
 void LocalizedBehaviour::OnLanguageChanged() { m_refreshPending = true; }

@@ -63,8 +63,7 @@ public:
     void UpdateDisplay(const PhrasePtr& phrase) override;
 };
 
-class LocalizedAudioSourceComponent
-    : public engine::Cloneable<LocalizedAudioSourceComponent, LocalizedBehaviour> {
+class LocalizedAudioSourceComponent : public engine::Cloneable<LocalizedAudioSourceComponent, LocalizedBehaviour> {
 public:
     bool AllowFallback = false;
     std::shared_ptr<const engine::AudioClip> FallbackAudioClip;

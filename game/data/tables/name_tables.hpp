@@ -15,8 +15,8 @@ namespace game {
 
 // The twelve language columns, in the order the tables write them.
 inline constexpr std::array<std::string_view, 12> kLanguageColumns = {
-    "Korean", "English", "Japanese", "ChineseSimplified", "ChineseTraditional", "German",
-    "Italian", "Spanish", "French", "Portuguese", "Turkish", "Russian",
+    "Korean", "English",    "Japanese", "ChineseSimplified", "ChineseTraditional", "German", "Italian", "Spanish",
+    "French", "Portuguese", "Turkish",  "Russian",
 };
 
 // The key column followed by the twelve language columns of a row type
@@ -43,9 +43,18 @@ std::array<CsvField<Row>, 13> KeyAndLanguageFields(std::string_view key, Key Row
 // The language texts of a row in the order of kLanguageColumns.
 template <class Row>
 std::array<const std::optional<std::string>*, 12> LanguageTexts(const Row& row) {
-    return {&row.Korean, &row.English, &row.Japanese, &row.ChineseSimplified, &row.ChineseTraditional,
-            &row.German, &row.Italian, &row.Spanish,  &row.French, &row.Portuguese,
-            &row.Turkish, &row.Russian};
+    return {&row.Korean,
+            &row.English,
+            &row.Japanese,
+            &row.ChineseSimplified,
+            &row.ChineseTraditional,
+            &row.German,
+            &row.Italian,
+            &row.Spanish,
+            &row.French,
+            &row.Portuguese,
+            &row.Turkish,
+            &row.Russian};
 }
 
 struct LanguageColumns {

@@ -57,14 +57,10 @@ struct InteriorDataCSV : CSV2ClassBase<InteriorDataCSV> {
 
     static std::span<const CsvField<InteriorDataCSV>> Fields() {
         static const CsvField<InteriorDataCSV> fields[] = {
-            {"CATEGORY", &InteriorDataCSV::CATEGORY},
-            {"CATEGORY_ID", &InteriorDataCSV::CATEGORY_ID},
-            {"PRODUCT_ID", &InteriorDataCSV::PRODUCT_ID},
-            {"DESIGN_ID", &InteriorDataCSV::DESIGN_ID},
-            {"MODEL", &InteriorDataCSV::MODEL},
-            {"PURCAHSE_TYPE", &InteriorDataCSV::PURCAHSE_TYPE},
-            {"PRICE", &InteriorDataCSV::PRICE},
-            {"EVENT_TYPE", &InteriorDataCSV::EVENT_TYPE},
+            {"CATEGORY", &InteriorDataCSV::CATEGORY},     {"CATEGORY_ID", &InteriorDataCSV::CATEGORY_ID},
+            {"PRODUCT_ID", &InteriorDataCSV::PRODUCT_ID}, {"DESIGN_ID", &InteriorDataCSV::DESIGN_ID},
+            {"MODEL", &InteriorDataCSV::MODEL},           {"PURCAHSE_TYPE", &InteriorDataCSV::PURCAHSE_TYPE},
+            {"PRICE", &InteriorDataCSV::PRICE},           {"EVENT_TYPE", &InteriorDataCSV::EVENT_TYPE},
         };
         return fields;
     }

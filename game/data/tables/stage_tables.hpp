@@ -58,16 +58,11 @@ struct PatternItemDataCSV : CSV2ClassBase<PatternItemDataCSV> {
 
     static std::span<const CsvField<PatternItemDataCSV>> Fields() {
         static const CsvField<PatternItemDataCSV> fields[] = {
-            {"PatternName", &PatternItemDataCSV::PatternName},
-            {"Type", &PatternItemDataCSV::Type},
-            {"PN_BakeryTown", &PatternItemDataCSV::PN_BakeryTown},
-            {"PN_Bakeshop", &PatternItemDataCSV::PN_Bakeshop},
-            {"PN_Bathroom", &PatternItemDataCSV::PN_Bathroom},
-            {"PN_Harlem", &PatternItemDataCSV::PN_Harlem},
-            {"PN_HumBakery", &PatternItemDataCSV::PN_HumBakery},
-            {"PN_Castle", &PatternItemDataCSV::PN_Castle},
-            {"PN_Beach", &PatternItemDataCSV::PN_Beach},
-            {"posY", &PatternItemDataCSV::posY},
+            {"PatternName", &PatternItemDataCSV::PatternName},     {"Type", &PatternItemDataCSV::Type},
+            {"PN_BakeryTown", &PatternItemDataCSV::PN_BakeryTown}, {"PN_Bakeshop", &PatternItemDataCSV::PN_Bakeshop},
+            {"PN_Bathroom", &PatternItemDataCSV::PN_Bathroom},     {"PN_Harlem", &PatternItemDataCSV::PN_Harlem},
+            {"PN_HumBakery", &PatternItemDataCSV::PN_HumBakery},   {"PN_Castle", &PatternItemDataCSV::PN_Castle},
+            {"PN_Beach", &PatternItemDataCSV::PN_Beach},           {"posY", &PatternItemDataCSV::posY},
             {"Batch_type", &PatternItemDataCSV::Batch_type},
         };
         return fields;

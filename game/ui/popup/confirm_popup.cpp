@@ -149,8 +149,7 @@ void ConfirmPopup::ChangeContent(const ConfirmText& strTitle, const ConfirmText&
             SetRow(i_objButtonType_CancelOK, true);
             SetRow(i_objButtonType_OK, false);
             break;
-        default:
-            break;
+        default: break;
     }
     if (engine::GameObject* root = i_objConfirmPopup.Get()) root->SetActive(true);
 }
@@ -179,13 +178,12 @@ void ConfirmPopup::Close(RESULT eResult) {
         CloseAction(eResult);
         return;
     }
-    animation->PlayPopupMotion(
-        PopupAnimation::kHide,
-        engine::Callback<>(engine::Receiver(engine::Ref<ConfirmPopup>(this)),
-                           [self = engine::Ref<ConfirmPopup>(this), eResult] {
-                               if (ConfirmPopup* p = self.Get()) p->CloseAction(eResult);
-                           }),
-        true);
+    animation->PlayPopupMotion(PopupAnimation::kHide,
+                               engine::Callback<>(engine::Receiver(engine::Ref<ConfirmPopup>(this)),
+                                                  [self = engine::Ref<ConfirmPopup>(this), eResult] {
+                                                      if (ConfirmPopup* p = self.Get()) p->CloseAction(eResult);
+                                                  }),
+                               true);
 }
 
 void ConfirmPopup::CloseAction(RESULT eResult) {

@@ -103,8 +103,7 @@ engine::Ref<Highscore> BuildHighscore(engine::Transform& canvas, RewardPopupPart
     popup->i_txtScore = MakeText("i_txtScore", *shell.body, {0.0f, 300.0f});
     GameObject* hint = MakeUi("i_objTapToContinue", *shell.body, {0.0f, -380.0f}, {600.0f, 80.0f});
     popup->i_objTapToContinue = engine::Ref<GameObject>(hint);
-    popup->i_tfmJux = engine::Ref<engine::Transform>(
-        &GameObject::Create("i_tfmJux", shell.body)->transform());
+    popup->i_tfmJux = engine::Ref<engine::Transform>(&GameObject::Create("i_tfmJux", shell.body)->transform());
     AddButtons(shell, engine::Ref<engine::Component>(popup), parts, false, nullptr);
     shell.holder->SetActive(true);
     return self;
@@ -120,8 +119,7 @@ engine::Ref<RankingRewardAni> BuildRankingRewardAni(engine::Transform& canvas,
     popup->i_txtRank = MakeText("i_txtRank", *shell.body, {0.0f, 360.0f});
     popup->i_imgRewardIcon = MakeIcon("i_imgRewardIcon", *shell.body, {-100.0f, -300.0f});
     popup->i_txtRewardCount = MakeText("i_txtRewardCount", *shell.body, {100.0f, -300.0f});
-    popup->i_tfmJux = engine::Ref<engine::Transform>(
-        &GameObject::Create("i_tfmJux", shell.body)->transform());
+    popup->i_tfmJux = engine::Ref<engine::Transform>(&GameObject::Create("i_tfmJux", shell.body)->transform());
     AddButtons(shell, engine::Ref<engine::Component>(popup), parts, false, nullptr);
     shell.holder->SetActive(true);
     return self;

@@ -123,8 +123,7 @@ void ADRewardPopup::OpenMaterial(const std::string& mSpriteImgName, int64_t nRew
     InitMaterial(mSpriteImgName, engine::Format(UIText(kMaterialPhrase), nRewardCount), nRewardCount, bTimer);
 }
 
-void ADRewardPopup::Open_YTB(ITEM_PREDEFINED_ID nRewardItemID, int64_t nRewardCount, ONCLOSE fnOnClose,
-                             bool bTimer) {
+void ADRewardPopup::Open_YTB(ITEM_PREDEFINED_ID nRewardItemID, int64_t nRewardCount, ONCLOSE fnOnClose, bool bTimer) {
     BeginOpen(std::move(fnOnClose));
     Init(nRewardItemID, engine::Format(UIText(kYoutubePhrase), nRewardCount), nRewardCount, bTimer);
 }
@@ -167,8 +166,8 @@ void ADRewardPopup::Fill(const std::string& description, int64_t count, bool bTi
 
 // --- AwardReward -------------------------------------------------------------
 
-void AwardReward::Open(const std::string& strAwardName, int32_t nAwardType, int32_t nRewardItemID,
-                       int32_t nRewardCount, ONCLOSE fnOnClose) {
+void AwardReward::Open(const std::string& strAwardName, int32_t nAwardType, int32_t nRewardItemID, int32_t nRewardCount,
+                       ONCLOSE fnOnClose) {
     BeginOpen(std::move(fnOnClose));
     Init(strAwardName, nAwardType, nRewardItemID, nRewardCount);
 }
@@ -348,8 +347,8 @@ void CurtainCall::OpenCostume() {
     BeginShow();
     if (engine::Text* unlock = i_txtUnlock.Get()) {
         unlock->gameObject().SetActive(true);
-        unlock->text = LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI),
-                                                               kUnlockPhrase);
+        unlock->text =
+            LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), kUnlockPhrase);
     }
     const std::string key = CostumeDataManager::CostumeIDString(m_nCharacterID, m_nCostumeID);
     std::optional<std::string> name = CostumeNameManager::Instance().GetNameByID(key);

@@ -18,9 +18,7 @@
 namespace game {
 
 class CountryItem : public engine::Cloneable<CountryItem> {
-    ENGINE_HANDLERS(CountryItem, engine::Behaviour, table) {
-        table.Add("OnClick", &CountryItem::OnClick);
-    }
+    ENGINE_HANDLERS(CountryItem, engine::Behaviour, table) { table.Add("OnClick", &CountryItem::OnClick); }
 
 public:
     static inline const engine::Color kCyan = engine::Color(186.0f / 255.0f, 244.0f / 255.0f, 244.0f / 255.0f, 1.0f);

@@ -51,8 +51,7 @@ void GDPR::OnClick_Disagree(bool isClose) {
                 SetQuit_UI();
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

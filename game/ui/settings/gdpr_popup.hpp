@@ -18,7 +18,6 @@
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 
-
 namespace game {
 
 class GDPR : public engine::Behaviour, public BackButtonHandler::IBackButtonReceiver {
@@ -47,7 +46,7 @@ public:
     engine::Ref<engine::GameObject> i_objTitleButton;   // start-up answers
     engine::Ref<engine::GameObject> i_objOptionButton;  // settings answers
     engine::Ref<engine::GameObject> i_objCloseButton;
-    engine::Ref<engine::GameObject> i_objQuitButton;    // yes and no of the leave question
+    engine::Ref<engine::GameObject> i_objQuitButton;  // yes and no of the leave question
 
     void Open(OpenType openType, ON_CLOSE_GDPRPOPUP fnOnClosePopup);
     void Close();

@@ -143,8 +143,7 @@ GDPRParts BuildGDPRPopup(engine::Transform& canvas) {
     parts.titleAgree = MakeButton("Button_Agree", title->transform(), {200, 0}, self, "OnClick_Agree");
     popup->i_objTitleButton = engine::Ref<GameObject>(title);
     GameObject* option = MakeUi("i_objOptionButton", body, {0.0f, -300.0f}, {900.0f, 140.0f});
-    parts.optionDisagree =
-        MakeButton("Button_Disagree", option->transform(), {-200, 0}, self, "OnClick_Disagree", 0);
+    parts.optionDisagree = MakeButton("Button_Disagree", option->transform(), {-200, 0}, self, "OnClick_Disagree", 0);
     parts.optionAgree = MakeButton("Button_Agree", option->transform(), {200, 0}, self, "OnClick_Agree");
     popup->i_objOptionButton = engine::Ref<GameObject>(option);
     GameObject* close = MakeUi("i_objCloseButton", body, {380.0f, 380.0f}, {120.0f, 120.0f});

@@ -13,8 +13,8 @@
 #include "engine/event/event.hpp"
 #include "engine/message/message.hpp"
 #include "engine/scene/cloneable.hpp"
-#include "game/ui/tab/tab_window.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
+#include "game/ui/tab/tab_window.hpp"
 
 namespace game {
 

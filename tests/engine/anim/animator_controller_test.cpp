@@ -81,8 +81,10 @@ TEST_F(ControllerTest, MalformedDocumentsLogWhatIsWrongAndGiveNone) {
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": "1"}]}]})",
          "$.layers[0].states[0].length: expected a number"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": 1e300}]}]})", "length: number out of range"},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": -1}]}]})", "length must be finite and not negative"},
-        {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": 1, "loop": 1}]}]})", "loop: expected true or false"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": -1}]}]})",
+         "length must be finite and not negative"},
+        {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": 1, "loop": 1}]}]})",
+         "loop: expected true or false"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": 1}, {"name": "S", "length": 2}]}]})",
          "state 'S' is declared twice"},
         {R"({"layers": [{"name": "L", "defaultState": "X", "states": [{"name": "S", "length": 1}]}]})",
@@ -103,8 +105,10 @@ TEST_F(ControllerTest, MalformedDocumentsLogWhatIsWrongAndGiveNone) {
         {R"({"parameters": [{"name": "P", "type": "vector"}], "layers": []})", "$.parameters[0].type: expected float"},
         {R"({"parameters": [{"name": "P", "type": "int", "default": 4294967296}], "layers": []})",
          "default: integer out of range"},
-        {R"({"parameters": [{"name": "P", "type": "int", "default": 1.5}], "layers": []})", "default: expected an integer"},
-        {R"({"parameters": [{"name": "P", "type": "trigger", "default": true}], "layers": []})", "a trigger has no default"},
+        {R"({"parameters": [{"name": "P", "type": "int", "default": 1.5}], "layers": []})",
+         "default: expected an integer"},
+        {R"({"parameters": [{"name": "P", "type": "trigger", "default": true}], "layers": []})",
+         "a trigger has no default"},
         {R"({"parameters": [{"name": "P", "type": "bool"}, {"name": "P", "type": "int"}], "layers": [{"name": "L"}]})",
          "parameter 'P' is declared twice"},
         {R"({"layers": [{"name": "L", "states": [{"name": "S", "length": 1, "events": [{"time": 0.5}]}]}]})",
@@ -139,7 +143,9 @@ TEST_F(ControllerTest, AnimatorRefusesAnInvalidControllerBuiltInCode) {
     auto* a = GameObject::Create("hero")->AddComponent<Animator>();
     a->SetController(bad);
     EXPECT_FALSE(a->Controller());
-    EXPECT_TRUE(LogContains(LogLevel::Error, "controller 'handmade' refused: layer 'Base', state 'Idle', transition to 'Gone': no such state"));
+    EXPECT_TRUE(
+        LogContains(LogLevel::Error,
+                    "controller 'handmade' refused: layer 'Base', state 'Idle', transition to 'Gone': no such state"));
     Step(3);  // nothing to advance, nothing to break
 
     s.transitions[0].destination = "Idle";

@@ -73,7 +73,9 @@ TEST_F(AnimatorTest, PlayRequestIsSeenOnlyAfterTheAnimatorPhase) {
     Ref<Animator> a = Make();
     auto* script = a->gameObject().AddComponent<Script>();
     std::vector<std::string> seen;
-    auto note = [&](const char* where) { seen.push_back(std::string(where) + std::to_string(Frame()) + ":" + Current(*a)); };
+    auto note = [&](const char* where) {
+        seen.push_back(std::string(where) + std::to_string(Frame()) + ":" + Current(*a));
+    };
     script->update = [&] {
         note("update");
         if (Frame() == 2) a->Play("Walk");
@@ -129,7 +131,8 @@ TEST_F(AnimatorTest, HelloHandsOverToIdleAtItsEndAndCallsItsExitHook) {
     Step();
     EXPECT_EQ(Current(*a), "Idle");
     EXPECT_EQ(Time(*a), 0.0f);
-    EXPECT_EQ(calls, (std::vector<std::string>{"hero:OnHelloStart()@1", "hero:OnWave(float 1.5)@8", "hero:OnHelloDone()@32"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"hero:OnHelloStart()@1", "hero:OnWave(float 1.5)@8", "hero:OnHelloDone()@32"}));
     Step();
     EXPECT_EQ(Time(*a), kDt);
 }
@@ -148,8 +151,8 @@ TEST_F(AnimatorTest, DuringACrossFadeTheCurrentStateIsTheSourceUntilTheBlendEnds
          [](Animator& a) { a.CrossFade("Walk", 0.5f); }, "Walk", 32, 0.0f},
         {"normalized duration of a longer source", "Walk", [](Animator& a) { a.CrossFade("Idle", 0.5f); }, "Idle", 64,
          0.0f},
-        {"normalized duration with a start time", "Idle", [](Animator& a) { a.CrossFade("Walk", 0.25f, 0, 0.5f); }, "Walk",
-         16, 0.5f},
+        {"normalized duration with a start time", "Idle", [](Animator& a) { a.CrossFade("Walk", 0.25f, 0, 0.5f); },
+         "Walk", 16, 0.5f},
         {"fixed duration in seconds, starting seconds in", "Idle",
          [](Animator& a) { a.CrossFadeInFixedTime("Walk", 0.25f, -1, 0.5f); }, "Walk", 16, 0.25f},
     };
@@ -159,7 +162,8 @@ TEST_F(AnimatorTest, DuringACrossFadeTheCurrentStateIsTheSourceUntilTheBlendEnds
         a->Play(c.from);
         Step(16);
         const float sourceLength = a->GetCurrentStateInfo(0).Length();
-        const float targetLength = controller->layers[0].states[static_cast<size_t>(controller->StateIndex(0, c.to))].length;
+        const float targetLength =
+            controller->layers[0].states[static_cast<size_t>(controller->StateIndex(0, c.to))].length;
         const float sourceAtRequest = Time(*a);
         c.request(*a);
         const int failures = FailureCount();
@@ -171,7 +175,8 @@ TEST_F(AnimatorTest, DuringACrossFadeTheCurrentStateIsTheSourceUntilTheBlendEnds
             EXPECT_TRUE(a->GetNextStateInfo(0).IsName(c.to)) << "frame " << k;
             // Both states play on during the blend.
             EXPECT_EQ(Time(*a), sourceAtRequest + static_cast<float>(k) * kDt / sourceLength) << "frame " << k;
-            EXPECT_EQ(a->GetNextStateInfo(0).NormalizedTime(), c.targetStart + static_cast<float>(k) * kDt / targetLength)
+            EXPECT_EQ(a->GetNextStateInfo(0).NormalizedTime(),
+                      c.targetStart + static_cast<float>(k) * kDt / targetLength)
                 << "frame " << k;
         }
         Step();
@@ -196,14 +201,16 @@ TEST_F(AnimatorTest, KeepTimeOffsetKeepsTheTimeOfTheSameStateAndStartsAnotherAtZ
     // Walk (2 s) has played 10 frames when the request is made.
     const float walkAfter = 11.0f * kDt / 2.0f;
     const Case cases[] = {
-        {"cross-fade to the playing state", [](Animator& a) { a.CrossFade("Walk", 0.5f); }, "Walk", walkAfter, "", 0.0f},
+        {"cross-fade to the playing state", [](Animator& a) { a.CrossFade("Walk", 0.5f); }, "Walk", walkAfter, "",
+         0.0f},
         {"fixed cross-fade to the playing state", [](Animator& a) { a.CrossFadeInFixedTime("Walk", 0.5f); }, "Walk",
          walkAfter, "", 0.0f},
-        {"play of the playing state", [](Animator& a) { a.Play("Walk", -1, Animator::kKeepTime); }, "Walk", walkAfter, "",
+        {"play of the playing state", [](Animator& a) { a.Play("Walk", -1, Animator::kKeepTime); }, "Walk", walkAfter,
+         "", 0.0f},
+        {"play with an explicit time restarts", [](Animator& a) { a.Play("Walk", 0, 0.0f); }, "Walk", kDt / 2.0f, "",
          0.0f},
-        {"play with an explicit time restarts", [](Animator& a) { a.Play("Walk", 0, 0.0f); }, "Walk", kDt / 2.0f, "", 0.0f},
-        {"cross-fade to another state starts it at 0", [](Animator& a) { a.CrossFade("Jump", 0.5f); }, "Walk", walkAfter,
-         "Jump", kDt / 0.5f},
+        {"cross-fade to another state starts it at 0", [](Animator& a) { a.CrossFade("Jump", 0.5f); }, "Walk",
+         walkAfter, "Jump", kDt / 0.5f},
         {"play of another state starts it at 0", [](Animator& a) { a.Play("Jump", -1, Animator::kKeepTime); }, "Jump",
          kDt / 0.5f, "", 0.0f},
     };
@@ -287,7 +294,8 @@ TEST_F(AnimatorTest, UnscaledAnimatorFinishesHideWhileTheGameIsPaused) {
         float time;
     };
     // Hello (0.5 s) hands over to Idle after 32 frames of its own clock.
-    for (const Case& c : {Case{AnimatorUpdateMode::Normal, "Hello", 0.0f}, Case{AnimatorUpdateMode::UnscaledTime, "Idle", 8.0f * kDt}}) {
+    for (const Case& c : {Case{AnimatorUpdateMode::Normal, "Hello", 0.0f},
+                          Case{AnimatorUpdateMode::UnscaledTime, "Idle", 8.0f * kDt}}) {
         SCOPED_TRACE(static_cast<int>(c.mode));
         world().SetTimeScale(0.0f);
         Ref<Animator> a = Make();
@@ -306,7 +314,8 @@ TEST_F(AnimatorTest, UnscaledAnimatorFinishesHideWhileTheGameIsPaused) {
 TEST_F(AnimatorTest, AnimationEventsFireOncePerCrossingWithTheirArgument) {
     Ref<Animator> a = Make();  // Idle loops over 1 s with an event at 0.5
     Step(192);
-    EXPECT_EQ(calls, (std::vector<std::string>{"hero:OnStep(int 7)@32", "hero:OnStep(int 7)@96", "hero:OnStep(int 7)@160"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"hero:OnStep(int 7)@32", "hero:OnStep(int 7)@96", "hero:OnStep(int 7)@160"}));
 
     // One long frame that spans several loops crosses the event once per
     // loop: 3.5, 4.5 and 5.5, the end of the advance included.
@@ -336,7 +345,9 @@ TEST_F(AnimatorTest, ExitHookFiresWhenTheStateIsLeft) {
     };
     const Case cases[] = {
         {"played away", [](Animator& a) { a.Play("Jump"); }, 1, {"hero:OnWalkDone()@6"}},
-        {"at the end of a blend, not its start", [](Animator& a) { a.CrossFadeInFixedTime("Idle", 0.125f); }, 8,
+        {"at the end of a blend, not its start",
+         [](Animator& a) { a.CrossFadeInFixedTime("Idle", 0.125f); },
+         8,
          {"hero:OnWalkDone()@13"}},
         {"restarted is not left", [](Animator& a) { a.Play("Walk", 0, 0.0f); }, 8, {}},
         {"blended into itself is not left", [](Animator& a) { a.CrossFade("Walk", 0.125f, 0, 0.5f); }, 40, {}},
@@ -669,7 +680,8 @@ TEST_F(AnimatorTest, ControllerFromAResourcePath) {
     EXPECT_TRUE(LogContains(LogLevel::Error, "animator controller 'Anim/Missing' not found"));
     EXPECT_FALSE(a->Controller());
     EXPECT_FALSE(a->SetControllerFromResource("Anim/Broken"));
-    EXPECT_TRUE(LogContains(LogLevel::Error, "animator controller 'Anim/Broken': $.layers[0].states[0].length: missing"));
+    EXPECT_TRUE(
+        LogContains(LogLevel::Error, "animator controller 'Anim/Broken': $.layers[0].states[0].length: missing"));
     EXPECT_EQ(a->LayerCount(), 0);
 }
 

@@ -277,5 +277,6 @@ TEST_F(AudioTest, HeldClipsDoNotPinAWorldAndPlayInTheNextOne) {
     next.SetClip(kept);
     next.Play();
     EXPECT_EQ(FramesUntilSilent(next), 16);
-    EXPECT_EQ(AudioLog::Lines(), (std::vector<std::string>{"clip Effect tap", "play Effect clip=tap pitch=1 volume=1"}));
+    EXPECT_EQ(AudioLog::Lines(),
+              (std::vector<std::string>{"clip Effect tap", "play Effect clip=tap pitch=1 volume=1"}));
 }

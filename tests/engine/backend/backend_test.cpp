@@ -58,11 +58,8 @@ TEST_F(BackendTest, NullVoiceStopsAfterItsLengthOverPitchInUnscaledTime) {
         int lastPlayingFrame;  // at 1/64 s per frame
     };
     const Case cases[] = {
-        {0.5f, 1.0f, 1.0f, 31},
-        {0.5f, 2.0f, 1.0f, 15},
-        {0.5f, -2.0f, 1.0f, 15},  // pitch counts by its size
-        {0.25f, 0.5f, 1.0f, 31},
-        {0.5f, 1.0f, 0.0f, 31},   // a paused game clock does not hold sounds
+        {0.5f, 1.0f, 1.0f, 31},  {0.5f, 2.0f, 1.0f, 15}, {0.5f, -2.0f, 1.0f, 15},  // pitch counts by its size
+        {0.25f, 0.5f, 1.0f, 31}, {0.5f, 1.0f, 0.0f, 31},  // a paused game clock does not hold sounds
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "length " << c.length << " pitch " << c.pitch << " scale " << c.timeScale);

@@ -26,9 +26,7 @@ namespace {
 class DurableFileTest : public ::testing::Test {
 protected:
     testing_support::TempDir m_temp{"durable-file-test"};
-    void SetUp() override {
-        m_dir = m_temp.Path();
-    }
+    void SetUp() override { m_dir = m_temp.Path(); }
 
     static std::string Read(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);

@@ -124,7 +124,8 @@ TEST_F(LifecycleTest, StartWaitsUntilTheComponentIsEnabled) {
     Step(2);
     probe->SetEnabled(true);
     Step();
-    EXPECT_EQ(Take(), (Journal{"e:awake@0", "e:enable@0", "e:disable@0", "e:enable@2", "e:start@3", "e:update@3", "e:late@3"}));
+    EXPECT_EQ(Take(),
+              (Journal{"e:awake@0", "e:enable@0", "e:disable@0", "e:enable@2", "e:start@3", "e:update@3", "e:late@3"}));
 }
 
 TEST_F(LifecycleTest, StartOrderIsCreationOrder) {
@@ -184,7 +185,8 @@ TEST_F(LifecycleTest, DestroyedHookMayDestroyOthers) {
     Step();
     EXPECT_FALSE(hb.IsAlive());
     // a was marked before the frame, so it gets no start or update.
-    EXPECT_EQ(Take(), (Journal{"b:start@1", "b:update@1", "b:late@1", "a:disable@1", "a:destroy@1", "b:disable@1", "b:destroy@1"}));
+    EXPECT_EQ(Take(), (Journal{"b:start@1", "b:update@1", "b:late@1", "a:disable@1", "a:destroy@1", "b:disable@1",
+                               "b:destroy@1"}));
 }
 
 TEST_F(LifecycleTest, NeverAwokenComponentGetsNoDestroyHook) {

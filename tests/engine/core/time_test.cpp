@@ -107,9 +107,10 @@ TEST_F(TimeTest, PhasesRunInTheirFixedOrder) {
         world().Dispatcher()->Post([&] { journal.push_back(victim ? "task: victim alive" : "task: victim gone"); });
     };
     world().Frame(0.04);  // two fixed steps
-    EXPECT_EQ(journal, (testing_support::Journal{"input", "scene-switch", "p:start@1", "p:fixed@1", "after-fixed", "p:fixed@1",
-                                                  "after-fixed", "p:update@1", "delayed-calls", "routines", "animators", "p:late@1",
-                                                  "render", "end-of-frame", "task: victim gone", "reclaim"}));
+    EXPECT_EQ(journal,
+              (testing_support::Journal{"input", "scene-switch", "p:start@1", "p:fixed@1", "after-fixed", "p:fixed@1",
+                                        "after-fixed", "p:update@1", "delayed-calls", "routines", "animators",
+                                        "p:late@1", "render", "end-of-frame", "task: victim gone", "reclaim"}));
     engine::DestroyImmediate(go);  // the journal is local
 }
 

@@ -13,7 +13,9 @@ namespace {
 
 class TransformTest : public testing_support::WorldTest {
 protected:
-    Transform* Make(const char* name, Transform* parent = nullptr) { return &GameObject::Create(name, parent)->transform(); }
+    Transform* Make(const char* name, Transform* parent = nullptr) {
+        return &GameObject::Create(name, parent)->transform();
+    }
 };
 
 void ExpectNear(Vector3 a, Vector3 b, float tol = 1e-4f) {

@@ -87,9 +87,9 @@ TEST_F(DateTextTest, SortableTextHasZForUniversalAndLocal) {
     EXPECT_EQ(plain->Kind(), DateTimeKind::Unspecified);
     EXPECT_EQ(plain->Ticks(), DateTime(9999, 12, 31, 23, 59, 59).Ticks());
 
-    const char* bad[] = {"2000-01-01 00:00:00Z", "2000-01-01T00:00:00+09:00", "2000-1-01T00:00:00Z",
-                         "2000-01-01T00:00:00ZZ", "2000-02-30T00:00:00Z",     "2000-01-01T00:00:00.5Z",
-                         " 2000-01-01T00:00:00Z", "2000-01-01T24:00:00Z",     ""};
+    const char* bad[] = {"2000-01-01 00:00:00Z",  "2000-01-01T00:00:00+09:00", "2000-1-01T00:00:00Z",
+                         "2000-01-01T00:00:00ZZ", "2000-02-30T00:00:00Z",      "2000-01-01T00:00:00.5Z",
+                         " 2000-01-01T00:00:00Z", "2000-01-01T24:00:00Z",      ""};
     for (const char* text : bad) EXPECT_FALSE(ParseSortable(text).has_value()) << text;
 }
 

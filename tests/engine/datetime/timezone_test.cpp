@@ -46,9 +46,9 @@ TEST_F(TimeZoneTest, DaylightSavingSwitchesAtTheRuleInstants) {
         int offsetHours;
     };
     const Row rows[] = {
-        {Utc(2021, 3, 28, 0, 59, 59), 1}, {Utc(2021, 3, 28, 1, 0, 0), 2},   {Utc(2021, 7, 1, 0, 0, 0), 2},
+        {Utc(2021, 3, 28, 0, 59, 59), 1},  {Utc(2021, 3, 28, 1, 0, 0), 2},  {Utc(2021, 7, 1, 0, 0, 0), 2},
         {Utc(2021, 10, 31, 0, 59, 59), 2}, {Utc(2021, 10, 31, 1, 0, 0), 1}, {Utc(2021, 12, 31, 23, 0, 0), 1},
-        {Utc(2024, 3, 31, 1, 0, 0), 2},   {Utc(2024, 3, 31, 0, 0, 0), 1},
+        {Utc(2024, 3, 31, 1, 0, 0), 2},    {Utc(2024, 3, 31, 0, 0, 0), 1},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(zone.UtcOffset(r.utc), TimeSpan(r.offsetHours, 0, 0)) << DateTime(r.utc).ToString();

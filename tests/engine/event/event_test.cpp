@@ -289,26 +289,19 @@ TEST_F(EventTest, CountedEventSharesAnEntryOnlyBetweenEqualListeners) {
     };
     auto fn = [](int) {};
     std::vector<Case> cases = {
-        {"same receiver and method",
-         [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
+        {"same receiver and method", [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
          [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); }, 1},
-        {"same receiver, other method",
-         [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
+        {"same receiver, other method", [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
          [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnOther); }, 2},
-        {"other receiver, same method",
-         [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
+        {"other receiver, same method", [&](Event<int>& ev) { return ev.Subscribe(a, &Listener::OnValue); },
          [&](Event<int>& ev) { return ev.Subscribe(b, &Listener::OnValue); }, 2},
-        {"function with the same key and lifetime",
-         [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
+        {"function with the same key and lifetime", [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
          [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); }, 1},
-        {"function with the same key, other lifetime",
-         [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
+        {"function with the same key, other lifetime", [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
          [&](Event<int>& ev) { return ev.Subscribe(otherLife, key, fn); }, 2},
-        {"function with another key",
-         [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
+        {"function with another key", [&](Event<int>& ev) { return ev.Subscribe(life, key, fn); },
          [&](Event<int>& ev) { return ev.Subscribe(life, otherKey, fn); }, 2},
-        {"functions without a key",
-         [&](Event<int>& ev) { return ev.Subscribe(life, fn); },
+        {"functions without a key", [&](Event<int>& ev) { return ev.Subscribe(life, fn); },
          [&](Event<int>& ev) { return ev.Subscribe(life, fn); }, 2},
     };
     for (const Case& c : cases) {

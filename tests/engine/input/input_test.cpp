@@ -121,7 +121,7 @@ TEST_F(InputTest, KeyPressedAndReleasedHoldForExactlyOneFrame) {
         bool down, held, up;
     };
     const std::vector<Row> rows = {
-        /*1*/ {false, false, false}, /*2*/ {true, true, false}, /*3*/ {false, true, false},
+        /*1*/ {false, false, false}, /*2*/ {true, true, false},  /*3*/ {false, true, false},
         /*4*/ {false, true, false},  /*5*/ {false, false, true}, /*6*/ {false, false, false},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -152,8 +152,8 @@ TEST_F(InputTest, EscapeAndAndroidBackAreTheBackKey) {
         KeyCode key;
         bool back;
     };
-    const Case cases[] = {{KeyCode::Escape, true}, {KeyCode::Back, true}, {KeyCode::Backspace, false},
-                          {KeyCode::Enter, false}};
+    const Case cases[] = {
+        {KeyCode::Escape, true}, {KeyCode::Back, true}, {KeyCode::Backspace, false}, {KeyCode::Enter, false}};
     ScriptedInput& script = ScriptedInput::Install();
     int64_t frame = 1;
     for (const Case& c : cases) {

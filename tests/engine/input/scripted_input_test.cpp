@@ -20,8 +20,9 @@ protected:
         for (const Touch& t : Input::Touches()) {
             if (t.fingerId != 0) continue;
             static const char* names[] = {"began", "moved", "stationary", "ended", "canceled"};
-            return std::string(names[static_cast<int>(t.phase)]) + " " + std::to_string(static_cast<int>(t.position.x)) +
-                   "," + std::to_string(static_cast<int>(t.position.y));
+            return std::string(names[static_cast<int>(t.phase)]) + " " +
+                   std::to_string(static_cast<int>(t.position.x)) + "," +
+                   std::to_string(static_cast<int>(t.position.y));
         }
         return "-";
     }

@@ -67,9 +67,15 @@ TEST_F(JsonTest, FloatsAreWrittenFromTheirShortestDigits) {
         const char* text;
     };
     const Case cases[] = {
-        {0.1f, "0.1"},          {1.0f, "1.0"},       {-2.5f, "-2.5"},  {1e-5f, "1e-05"},
-        {16777216.0f, "16777216.0"}, {3.4028235e38f, "3.4028235e+38"}, {1e-45f, "1e-45"},
-        {0.3f, "0.3"},          {100.7f, "100.7"},
+        {0.1f, "0.1"},
+        {1.0f, "1.0"},
+        {-2.5f, "-2.5"},
+        {1e-5f, "1e-05"},
+        {16777216.0f, "16777216.0"},
+        {3.4028235e38f, "3.4028235e+38"},
+        {1e-45f, "1e-45"},
+        {0.3f, "0.3"},
+        {100.7f, "100.7"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Write(engine::JsonFromFloat(c.value).value()), c.text) << c.value;
@@ -153,7 +159,7 @@ TEST_F(JsonTest, TextThatMustNotBeQuotedGivesOnlyThePositionOfTheFault) {
     limits.quoteText = false;
     limits.maxDepth = 2;
     const char* texts[] = {
-        R"({"UserID": "a1b2c3", "Coin": tru})",      // malformed
+        R"({"UserID": "a1b2c3", "Coin": tru})",        // malformed
         R"({"UserID": "a1b2c3", "Deep": [[["x"]]]})",  // too deep
     };
     for (const char* text : texts) {

@@ -73,13 +73,19 @@ struct Everything {
     std::vector<std::string> names;
     Material nested;
     static constexpr auto JsonFields() {
-        return std::tuple{JsonField("flag", &Everything::flag),       JsonField("small", &Everything::small),
+        return std::tuple{JsonField("flag", &Everything::flag),
+                          JsonField("small", &Everything::small),
                           JsonField("unsignedShort", &Everything::unsignedShort),
-                          JsonField("number", &Everything::number),   JsonField("wide", &Everything::wide),
-                          JsonField("huge", &Everything::huge),       JsonField("ratio", &Everything::ratio),
-                          JsonField("precise", &Everything::precise), JsonField("text", &Everything::text),
-                          JsonField("flags", &Everything::flags),     JsonField("grid", &Everything::grid),
-                          JsonField("names", &Everything::names),     JsonField("nested", &Everything::nested)};
+                          JsonField("number", &Everything::number),
+                          JsonField("wide", &Everything::wide),
+                          JsonField("huge", &Everything::huge),
+                          JsonField("ratio", &Everything::ratio),
+                          JsonField("precise", &Everything::precise),
+                          JsonField("text", &Everything::text),
+                          JsonField("flags", &Everything::flags),
+                          JsonField("grid", &Everything::grid),
+                          JsonField("names", &Everything::names),
+                          JsonField("nested", &Everything::nested)};
     }
     bool operator==(const Everything&) const = default;
 };

@@ -42,10 +42,9 @@ TEST_F(VariantDictionaryTest, EveryKindRoundTripsThroughItsWrittenForm) {
     d.Set("plain", DateTime(2000, 1, 1, 0, 0, 0, DateTimeKind::Unspecified));
 
     const std::string text = engine::WriteVariantDictionary(d).value_or("<failed>");
-    EXPECT_EQ(text,
-              R"({"int":-7,"min":-2147483648,"wide":1099511627776,"widest":-9223372036854775808,)"
-              R"("float":0.1,"whole":2.0,"double":0.1,"text":"line\n\"two\" café",)"
-              R"("utc":"2024-03-04T05:06:07Z","plain":"2000-01-01T00:00:00"})");
+    EXPECT_EQ(text, R"({"int":-7,"min":-2147483648,"wide":1099511627776,"widest":-9223372036854775808,)"
+                    R"("float":0.1,"whole":2.0,"double":0.1,"text":"line\n\"two\" café",)"
+                    R"("utc":"2024-03-04T05:06:07Z","plain":"2000-01-01T00:00:00"})");
 
     VariantDictionary back;
     ASSERT_TRUE(engine::ReadVariantDictionary(text, back));

@@ -14,8 +14,9 @@ TEST(AnimationCurveTest, LinearCurveFollowsTheLineAndClampsOutside) {
     const struct {
         float t, value;
     } cases[] = {
-        {2.0f, 15.0f}, {1.5f, 12.5f}, {1.0f, 10.0f}, {3.0f, 20.0f}, {-100.0f, 10.0f}, {100.0f, 20.0f},
-        {kInf, 20.0f}, {-kInf, 10.0f}, {std::numeric_limits<float>::quiet_NaN(), 10.0f},
+        {2.0f, 15.0f}, {1.5f, 12.5f},    {1.0f, 10.0f},
+        {3.0f, 20.0f}, {-100.0f, 10.0f}, {100.0f, 20.0f},
+        {kInf, 20.0f}, {-kInf, 10.0f},   {std::numeric_limits<float>::quiet_NaN(), 10.0f},
     };
     for (const auto& k : cases) EXPECT_NEAR(c.Evaluate(k.t), k.value, 1e-5f) << "t = " << k.t;
 }

@@ -64,9 +64,9 @@ TEST(RectTest, ContainsIncludesEveryEdge) {
         Vector2 p;
         bool inside;
     } cases[] = {
-        {{1.0f, 2.0f}, true},  {{5.0f, 5.0f}, true},  {{1.0f, 5.0f}, true},      {{5.0f, 2.0f}, true},
-        {{3.0f, 3.5f}, true},  {{0.999f, 3.0f}, false}, {{5.001f, 3.0f}, false}, {{3.0f, 1.999f}, false},
-        {{3.0f, 5.001f}, false},
+        {{1.0f, 2.0f}, true},    {{5.0f, 5.0f}, true},    {{1.0f, 5.0f}, true},
+        {{5.0f, 2.0f}, true},    {{3.0f, 3.5f}, true},    {{0.999f, 3.0f}, false},
+        {{5.001f, 3.0f}, false}, {{3.0f, 1.999f}, false}, {{3.0f, 5.001f}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(r.Contains(c.p), c.inside) << c.p.x << ", " << c.p.y;
 }
@@ -74,9 +74,9 @@ TEST(RectTest, ContainsIncludesEveryEdge) {
 TEST(RectTest, OverlapsWhenAnyPointIsShared) {
     const Rect r(0.0f, 0.0f, 2.0f, 2.0f);
     EXPECT_TRUE(r.Overlaps({1.0f, 1.0f, 2.0f, 2.0f}));
-    EXPECT_TRUE(r.Overlaps({2.0f, 0.5f, 1.0f, 1.0f}));   // touching the right edge
-    EXPECT_TRUE(r.Overlaps({2.0f, 2.0f, 1.0f, 1.0f}));   // corner to corner
-    EXPECT_TRUE(r.Overlaps({0.5f, 0.5f, 0.1f, 0.1f}));   // inside
+    EXPECT_TRUE(r.Overlaps({2.0f, 0.5f, 1.0f, 1.0f}));  // touching the right edge
+    EXPECT_TRUE(r.Overlaps({2.0f, 2.0f, 1.0f, 1.0f}));  // corner to corner
+    EXPECT_TRUE(r.Overlaps({0.5f, 0.5f, 0.1f, 0.1f}));  // inside
     EXPECT_TRUE(Rect(0.5f, 0.5f, 0.1f, 0.1f).Overlaps(r));
     EXPECT_FALSE(r.Overlaps({2.1f, 0.0f, 1.0f, 1.0f}));
     EXPECT_FALSE(r.Overlaps({0.0f, -1.5f, 1.0f, 1.0f}));

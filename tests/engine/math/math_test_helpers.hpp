@@ -44,9 +44,9 @@ inline ::testing::AssertionResult MatrixNear(const char* ae, const char* be, con
                                              const engine::Matrix4x4& b, float tolerance) {
     for (int i = 0; i < 16; ++i) {
         if (!(std::fabs(a.m[i] - b.m[i]) <= tolerance))
-            return ::testing::AssertionFailure() << ae << " =" << ::testing::PrintToString(a) << "\ndiffers from " << be
-                                                 << " =" << ::testing::PrintToString(b) << "\nby more than "
-                                                 << tolerance;
+            return ::testing::AssertionFailure()
+                   << ae << " =" << ::testing::PrintToString(a) << "\ndiffers from " << be << " ="
+                   << ::testing::PrintToString(b) << "\nby more than " << tolerance;
     }
     return ::testing::AssertionSuccess();
 }

@@ -27,8 +27,8 @@ TEST(MathfTest, RoundsHalvesToEven) {
         float in;
         float expected;
     } cases[] = {
-        {2.5f, 2.0f}, {3.5f, 4.0f}, {-2.5f, -2.0f}, {-3.5f, -4.0f}, {0.5f, 0.0f}, {1.5f, 2.0f},
-        {2.4999998f, 2.0f}, {2.5000002f, 3.0f}, {-0.4f, -0.0f},
+        {2.5f, 2.0f}, {3.5f, 4.0f},       {-2.5f, -2.0f},     {-3.5f, -4.0f}, {0.5f, 0.0f},
+        {1.5f, 2.0f}, {2.4999998f, 2.0f}, {2.5000002f, 3.0f}, {-0.4f, -0.0f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Mathf::Round(c.in), c.expected) << c.in;
@@ -49,7 +49,7 @@ TEST(MathfTest, ClampIsDefinedWhenBoundsAreReversed) {
     const struct {
         float v, lo, hi, expected;
     } cases[] = {
-        {5.0f, 0.0f, 10.0f, 5.0f},  {-1.0f, 0.0f, 10.0f, 0.0f}, {11.0f, 0.0f, 10.0f, 10.0f},
+        {5.0f, 0.0f, 10.0f, 5.0f},  {-1.0f, 0.0f, 10.0f, 0.0f},  {11.0f, 0.0f, 10.0f, 10.0f},
         {5.0f, 10.0f, 0.0f, 10.0f}, {-1.0f, 10.0f, 0.0f, 10.0f}, {11.0f, 10.0f, 0.0f, 0.0f},
     };
     for (const auto& c : cases) {

@@ -45,9 +45,9 @@ TEST(MatrixTest, TrsScalesThenRotatesThenTranslates) {
     const Vector3 points[] = {{0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {-2.0f, 3.0f, 0.5f}};
     for (const Pose& pose : kPoses) {
         const Matrix4x4 m = Matrix4x4::TRS(pose.position, pose.rotation, pose.scale);
-        EXPECT_MATRIX_NEAR(m, Matrix4x4::Translate(pose.position) * Matrix4x4::Rotate(pose.rotation) *
-                                  Matrix4x4::Scale(pose.scale),
-                           1e-5f);
+        EXPECT_MATRIX_NEAR(
+            m, Matrix4x4::Translate(pose.position) * Matrix4x4::Rotate(pose.rotation) * Matrix4x4::Scale(pose.scale),
+            1e-5f);
         for (const Vector3& p : points) {
             const Vector3 expected = pose.position + pose.rotation * Vector3::Scale(pose.scale, p);
             EXPECT_VEC3_NEAR(m.MultiplyPoint(p), expected, 1e-4f);

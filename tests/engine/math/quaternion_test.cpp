@@ -34,8 +34,11 @@ TEST(QuaternionTest, EulerTurnsAxesTheLeftHandedWay) {
 }
 
 TEST(QuaternionTest, EulerAppliesZThenXThenY) {
-    const Vector3 angles[] = {{30.0f, 0.0f, 0.0f}, {10.0f, 20.0f, 30.0f}, {-45.0f, 170.0f, 80.0f},
-                              {89.0f, -120.0f, 200.0f}, {300.0f, 400.0f, -700.0f}};
+    const Vector3 angles[] = {{30.0f, 0.0f, 0.0f},
+                              {10.0f, 20.0f, 30.0f},
+                              {-45.0f, 170.0f, 80.0f},
+                              {89.0f, -120.0f, 200.0f},
+                              {300.0f, 400.0f, -700.0f}};
     const Vector3 probe(0.3f, -1.2f, 2.0f);
     for (const Vector3& e : angles) {
         const Quaternion qx = Quaternion::AngleAxis(e.x, Vector3::Right());
@@ -49,15 +52,15 @@ TEST(QuaternionTest, EulerAppliesZThenXThenY) {
 }
 
 TEST(QuaternionTest, EulerAnglesReadBackInZeroTo360) {
-    const Vector3 angles[] = {{0.0f, 0.0f, 0.0f},     {10.0f, 20.0f, 30.0f},   {-30.0f, -60.0f, -90.0f},
+    const Vector3 angles[] = {{0.0f, 0.0f, 0.0f},       {10.0f, 20.0f, 30.0f},  {-30.0f, -60.0f, -90.0f},
                               {80.0f, 179.0f, -179.0f}, {-89.0f, 359.0f, 1.0f}, {45.0f, 720.0f + 15.0f, 0.0f}};
     for (const Vector3& e : angles) {
         const Vector3 back = Quaternion::Euler(e).EulerAngles();
         for (int i = 0; i < 3; ++i) {
             EXPECT_GE(back[i], 0.0f) << ::testing::PrintToString(e);
             EXPECT_LT(back[i], 360.0f) << ::testing::PrintToString(e);
-            EXPECT_LT(AngleGap(back[i], e[i]), 2e-3f) << ::testing::PrintToString(e) << " -> "
-                                                     << ::testing::PrintToString(back);
+            EXPECT_LT(AngleGap(back[i], e[i]), 2e-3f)
+                << ::testing::PrintToString(e) << " -> " << ::testing::PrintToString(back);
         }
         EXPECT_EQ(Quaternion::Euler(back), Quaternion::Euler(e));
     }
@@ -160,8 +163,8 @@ TEST(QuaternionTest, EqualityIgnoresSignAndTinyDifferences) {
 TEST(QuaternionTest, NormalizeTurnsUnusableQuaternionsIntoIdentity) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Quaternion unusable[] = {{0.0f, 0.0f, 0.0f, 0.0f}, {1e-7f, 0.0f, 0.0f, 0.0f},
-                                   {nan, 0.0f, 0.0f, 1.0f},  {0.0f, inf, 0.0f, 1.0f}};
+    const Quaternion unusable[] = {
+        {0.0f, 0.0f, 0.0f, 0.0f}, {1e-7f, 0.0f, 0.0f, 0.0f}, {nan, 0.0f, 0.0f, 1.0f}, {0.0f, inf, 0.0f, 1.0f}};
     for (const Quaternion& q : unusable) {
         EXPECT_TRUE(SameFields(Quaternion::Normalize(q), Quaternion::Identity())) << ::testing::PrintToString(q);
         EXPECT_TRUE(SameFields(q.Normalized(), Quaternion::Identity()));
@@ -196,7 +199,8 @@ TEST(QuaternionTest, AngleIsPreciseForSmallAnglesAndSignBlind) {
     const struct {
         float degrees;
         Vector3 axis;
-    } cases[] = {{30.0f, Vector3::Up()}, {0.01f, Vector3::Right()}, {179.0f, {1.0f, 1.0f, 0.0f}}, {0.0f, Vector3::Up()}};
+    } cases[] = {
+        {30.0f, Vector3::Up()}, {0.01f, Vector3::Right()}, {179.0f, {1.0f, 1.0f, 0.0f}}, {0.0f, Vector3::Up()}};
     for (const auto& c : cases) {
         const Quaternion q = Quaternion::AngleAxis(c.degrees, c.axis);
         EXPECT_NEAR(Quaternion::Angle(Quaternion::Identity(), q), c.degrees, 1e-3f);

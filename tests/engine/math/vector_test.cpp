@@ -32,11 +32,8 @@ TEST(VectorTest, NormalizingATinyVectorGivesZero) {
         Vector3 in;
         bool unit;
     } cases[] = {
-        {{0.0f, 0.0f, 0.0f}, false},
-        {{1e-6f, 0.0f, 0.0f}, false},
-        {{5e-6f, 5e-6f, 5e-6f}, false},  // length 8.7e-6
-        {{2e-5f, 0.0f, 0.0f}, true},
-        {{3.0f, -4.0f, 0.0f}, true},
+        {{0.0f, 0.0f, 0.0f}, false}, {{1e-6f, 0.0f, 0.0f}, false}, {{5e-6f, 5e-6f, 5e-6f}, false},  // length 8.7e-6
+        {{2e-5f, 0.0f, 0.0f}, true}, {{3.0f, -4.0f, 0.0f}, true},
     };
     for (const auto& c : cases) {
         const Vector3 n = c.in.Normalized();
@@ -61,12 +58,9 @@ TEST(VectorTest, AngleIsUnsignedDegreesAndZeroForZeroVectors) {
         Vector3 a, b;
         float degrees;
     } cases[] = {
-        {Vector3::Right(), Vector3::Up(), 90.0f},
-        {Vector3::Right(), Vector3::Left(), 180.0f},
-        {Vector3::Right(), {5.0f, 0.0f, 0.0f}, 0.0f},
-        {{1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 45.0f},
-        {{0.0f, 0.0f, 0.0f}, Vector3::Up(), 0.0f},
-        {Vector3::Up(), {1e-6f, 0.0f, 0.0f}, 0.0f},
+        {Vector3::Right(), Vector3::Up(), 90.0f},     {Vector3::Right(), Vector3::Left(), 180.0f},
+        {Vector3::Right(), {5.0f, 0.0f, 0.0f}, 0.0f}, {{1.0f, 0.0f, 0.0f}, {1.0f, 1.0f, 0.0f}, 45.0f},
+        {{0.0f, 0.0f, 0.0f}, Vector3::Up(), 0.0f},    {Vector3::Up(), {1e-6f, 0.0f, 0.0f}, 0.0f},
     };
     for (const auto& c : cases) {
         EXPECT_NEAR(Vector3::Angle(c.a, c.b), c.degrees, 1e-3f)
@@ -102,8 +96,7 @@ TEST(VectorTest, OrthoNormalizeMakesAUnitPerpendicularPair) {
     const struct {
         Vector3 normal, tangent;
     } cases[] = {
-        {{0.0f, 3.0f, 0.0f}, {1.0f, 1.0f, 0.0f}},
-        {{1.0f, 2.0f, 3.0f}, {-2.0f, 0.5f, 4.0f}},
+        {{0.0f, 3.0f, 0.0f}, {1.0f, 1.0f, 0.0f}},  {{1.0f, 2.0f, 3.0f}, {-2.0f, 0.5f, 4.0f}},
         {{0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, -5.0f}},  // tangent parallel to the normal
         {{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},   // zero tangent
         {{0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},   // zero normal

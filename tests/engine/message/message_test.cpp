@@ -168,10 +168,10 @@ TEST_F(MessageTest, LookupUsesTheMostDerivedTableThenItsBases) {
     engine::SendMessage(*go, "Extra");
     engine::SendMessage(*go, "OnStateChanged", 5);
 
-    EXPECT_EQ(journal, (Journal{"base:ping", "special:PING", "unlisted:PING",           // hidden name
-                                "base:base", "special:special", "unlisted:special",     // virtual override
-                                "special:extra", "unlisted:extra",                      // derived only
-                                "base:5", "special:5", "unlisted:5"}));                 // inherited
+    EXPECT_EQ(journal, (Journal{"base:ping", "special:PING", "unlisted:PING",        // hidden name
+                                "base:base", "special:special", "unlisted:special",  // virtual override
+                                "special:extra", "unlisted:extra",                   // derived only
+                                "base:5", "special:5", "unlisted:5"}));              // inherited
     EXPECT_FALSE(engine::HasHandler(*base, "Extra"));
     EXPECT_TRUE(engine::HasHandler(*special, "OnStateChanged"));
     EXPECT_TRUE(engine::HasHandler(*unlisted, "Extra"));

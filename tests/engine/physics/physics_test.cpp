@@ -19,8 +19,8 @@ using engine::Collider;
 using engine::GameObject;
 using engine::MeshCollider;
 using engine::Physics;
-using engine::QueryTriggerInteraction;
 using engine::Quaternion;
+using engine::QueryTriggerInteraction;
 using engine::Ray;
 using engine::RaycastHit;
 using engine::Ref;
@@ -58,35 +58,63 @@ TEST_F(PhysicsTest, NearestHitTable) {
         Vector3 normal;
     };
     const Case cases[] = {
-        {"axis box", [](GameObject& go) { go.AddComponent<BoxCollider>(Vector3(2, 2, 2)); },
-         Ray({0, 0, -10}, {0, 0, 1}), 9.0f, {0, 0, -1}, {0, 0, -1}},
-        {"axis box from the side", [](GameObject& go) { go.AddComponent<BoxCollider>(Vector3(2, 4, 2)); },
-         Ray({0, 1.5f, 5}, {0, 0, -1}), 4.0f, {0, 1.5f, 1}, {0, 0, 1}},
+        {"axis box",
+         [](GameObject& go) { go.AddComponent<BoxCollider>(Vector3(2, 2, 2)); },
+         Ray({0, 0, -10}, {0, 0, 1}),
+         9.0f,
+         {0, 0, -1},
+         {0, 0, -1}},
+        {"axis box from the side",
+         [](GameObject& go) { go.AddComponent<BoxCollider>(Vector3(2, 4, 2)); },
+         Ray({0, 1.5f, 5}, {0, 0, -1}),
+         4.0f,
+         {0, 1.5f, 1},
+         {0, 0, 1}},
         {"offset centre",
          [](GameObject& go) { go.AddComponent<BoxCollider>(Vector3(2, 2, 2), Vector3(0, 3, 0)); },
-         Ray({0, 10, 0}, {0, -1, 0}), 6.0f, {0, 4, 0}, {0, 1, 0}},
+         Ray({0, 10, 0}, {0, -1, 0}),
+         6.0f,
+         {0, 4, 0},
+         {0, 1, 0}},
         {"box turned 45 degrees about z",
          [](GameObject& go) {
              go.transform().SetRotation(Quaternion::Euler(0, 0, 45));
              go.AddComponent<BoxCollider>(Vector3(2, 2, 2));
          },
-         Ray({5, 0.5f, 0}, {-1, 0, 0}), 5.5f - root2, {root2 - 0.5f, 0.5f, 0}, Vector3(1, 1, 0) / root2},
+         Ray({5, 0.5f, 0}, {-1, 0, 0}),
+         5.5f - root2,
+         {root2 - 0.5f, 0.5f, 0},
+         Vector3(1, 1, 0) / root2},
         {"scaled object",
          [](GameObject& go) {
              go.transform().SetLocalScale({4, 1, 1});
              go.AddComponent<BoxCollider>(Vector3(1, 1, 1));
          },
-         Ray({-10, 0, 0}, {1, 0, 0}), 8.0f, {-2, 0, 0}, {-1, 0, 0}},
-        {"sphere", [](GameObject& go) { go.AddComponent<SphereCollider>(1.5f); }, Ray({0, 0, -5}, {0, 0, 1}), 3.5f,
-         {0, 0, -1.5f}, {0, 0, -1}},
+         Ray({-10, 0, 0}, {1, 0, 0}),
+         8.0f,
+         {-2, 0, 0},
+         {-1, 0, 0}},
+        {"sphere",
+         [](GameObject& go) { go.AddComponent<SphereCollider>(1.5f); },
+         Ray({0, 0, -5}, {0, 0, 1}),
+         3.5f,
+         {0, 0, -1.5f},
+         {0, 0, -1}},
         {"sphere under a scaled object",
          [](GameObject& go) {
              go.transform().SetLocalScale({1, 3, 2});
              go.AddComponent<SphereCollider>(0.5f);
          },
-         Ray({5, 0, 0}, {-1, 0, 0}), 3.5f, {1.5f, 0, 0}, {1, 0, 0}},
-        {"mesh bounds", [](GameObject& go) { go.AddComponent<MeshCollider>(Vector3(6, 1, 1)); },
-         Ray({10, 0, 0}, {-1, 0, 0}), 7.0f, {3, 0, 0}, {1, 0, 0}},
+         Ray({5, 0, 0}, {-1, 0, 0}),
+         3.5f,
+         {1.5f, 0, 0},
+         {1, 0, 0}},
+        {"mesh bounds",
+         [](GameObject& go) { go.AddComponent<MeshCollider>(Vector3(6, 1, 1)); },
+         Ray({10, 0, 0}, {-1, 0, 0}),
+         7.0f,
+         {3, 0, 0},
+         {1, 0, 0}},
     };
     for (const Case& c : cases) {
         GameObject* go = GameObject::Create(c.name);

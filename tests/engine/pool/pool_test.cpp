@@ -115,7 +115,8 @@ TEST_F(PoolTest, DespawnReturnsAndReuseTakesTheOldestReturnedFirst) {
     TakeJournal();
 
     effects().Despawn(*b);
-    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"root:despawned", "child:despawned", "root:disable", "child:disable"}));
+    EXPECT_EQ(TakeJournal(),
+              (std::vector<std::string>{"root:despawned", "child:despawned", "root:disable", "child:disable"}));
     EXPECT_FALSE(b->ActiveSelf());
     EXPECT_EQ(b->transform().Parent(), &effects().Root().transform());
     EXPECT_FALSE(effects().IsSpawned(*b));

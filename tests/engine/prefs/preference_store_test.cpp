@@ -168,8 +168,8 @@ TEST_F(PreferenceStoreTest, AKillBeforeTheRenameLeavesThePreviousFileWhole) {
         PreferenceStore::SaveStep step;
         const char* coins;  // what a reopen reads
     };
-    for (const Case& c : {Case{PreferenceStore::SaveStep::TempWritten, "100"},
-                          Case{PreferenceStore::SaveStep::Renamed, "250"}}) {
+    for (const Case& c :
+         {Case{PreferenceStore::SaveStep::TempWritten, "100"}, Case{PreferenceStore::SaveStep::Renamed, "250"}}) {
         SCOPED_TRACE(c.coins);
         const int status = InChild([&] {
             PreferenceStore store;

@@ -55,13 +55,10 @@ struct IntCase {
 
 TEST(Random, IntegerRangesFollowTheirBoundRules) {
     const IntCase cases[] = {
-        {0, 2, 0, 1},     // upper bound excluded
-        {-3, 4, -3, 3},
-        {7, 8, 7, 7},
-        {5, 5, 5, 5},     // empty range gives lo
-        {5, 2, 3, 5},     // lo > hi: [hi + 1, lo]
-        {0, -1, 0, 0},
-        {-1, -4, -3, -1},
+        {0, 2, 0, 1},                                    // upper bound excluded
+        {-3, 4, -3, 3}, {7, 8, 7, 7},     {5, 5, 5, 5},  // empty range gives lo
+        {5, 2, 3, 5},                                    // lo > hi: [hi + 1, lo]
+        {0, -1, 0, 0},  {-1, -4, -3, -1},
     };
     for (const IntCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "Range(" << c.lo << ", " << c.hi << ")");

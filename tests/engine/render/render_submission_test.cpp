@@ -19,13 +19,15 @@ bool SameColor(engine::Color a, engine::Color b) { return a.r == b.r && a.g == b
 using engine::Camera;
 using engine::Color;
 using engine::GameObject;
+using engine::Renderer;
 using engine::RenderSnapshot;
 using engine::RenderSubmission;
-using engine::Renderer;
 
 class RenderSubmissionTest : public testing_support::WorldTest {
 protected:
-    engine::NullRenderBackend& Backend() { return dynamic_cast<engine::NullRenderBackend&>(engine::Backends::Render()); }
+    engine::NullRenderBackend& Backend() {
+        return dynamic_cast<engine::NullRenderBackend&>(engine::Backends::Render());
+    }
     Renderer* MakeRenderer(const char* name, int shape, int layer = 0) {
         GameObject* go = GameObject::Create(name);
         go->SetLayer(layer);

@@ -7,7 +7,8 @@
 namespace {
 
 TEST(ResourcePath, AcceptsPlainRelativePaths) {
-    for (const char* path : {"buildinfo", "GameData/2002607933", "Sprite/ItemIcon/hat (1)", "Model/a-b_c.d/x", "a/b/c/d"}) {
+    for (const char* path :
+         {"buildinfo", "GameData/2002607933", "Sprite/ItemIcon/hat (1)", "Model/a-b_c.d/x", "a/b/c/d"}) {
         EXPECT_EQ(engine::ResourcePathProblem(path), nullptr) << path;
     }
 }
@@ -41,7 +42,8 @@ TEST(ResourcePath, RefusesPathsThatCouldLeaveTheRootOrHideCharacters) {
         const char* problem = engine::ResourcePathProblem(c.path);
         EXPECT_NE(problem, nullptr) << engine::EscapeForLog(c.path);
         if (!problem) continue;
-        EXPECT_NE(std::string(problem).find(c.reason), std::string::npos) << engine::EscapeForLog(c.path) << ": " << problem;
+        EXPECT_NE(std::string(problem).find(c.reason), std::string::npos)
+            << engine::EscapeForLog(c.path) << ": " << problem;
     }
 }
 

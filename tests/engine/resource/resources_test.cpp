@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -208,8 +208,8 @@ TEST_F(ResourcesTest, AListedFileThatIsNoPlainFileOfBoundedSizeGivesNone) {
 }
 
 TEST_F(ResourcesTest, UnsafePathsAreRefusedWithALogLine) {
-    const char* paths[] = {"../data/manifest", "/etc/passwd", "GameData//table", "GameData\\table", "GameData/./table",
-                           "Game%Data"};
+    const char* paths[] = {"../data/manifest", "/etc/passwd",      "GameData//table",
+                           "GameData\\table",  "GameData/./table", "Game%Data"};
     for (const char* path : paths) {
         SCOPED_TRACE(path);
         struct Use {
@@ -222,7 +222,8 @@ TEST_F(ResourcesTest, UnsafePathsAreRefusedWithALogLine) {
             {"clip", [](const char* p) { return Resources::LoadClip(p) != nullptr; }},
             {"template", [](const char* p) { return Resources::LoadTemplate(p) != nullptr; }},
             {"exists", [](const char* p) { return Resources::Exists(p); }},
-            {"async", [](const char* p) {
+            {"async",
+             [](const char* p) {
                  auto request = Resources::LoadAsync(p);
                  return !request->IsDone() || request->AsText() || request->AsTemplate();
              }},

@@ -131,9 +131,9 @@ protected:
 
 // ---- When each wait resumes --------------------------------------------------------
 
-using AnyWait = std::variant<engine::NextFrame, engine::WaitFrames, engine::WaitForSeconds,
-                             engine::WaitForSecondsRealtime, engine::WaitUntil, engine::WaitWhile,
-                             engine::WaitForEndOfFrame, engine::AsyncOperationPtr>;
+using AnyWait =
+    std::variant<engine::NextFrame, engine::WaitFrames, engine::WaitForSeconds, engine::WaitForSecondsRealtime,
+                 engine::WaitUntil, engine::WaitWhile, engine::WaitForEndOfFrame, engine::AsyncOperationPtr>;
 
 Routine WaitOnce(Runner& r, AnyWait wait) {
     r.Note("begin");
@@ -376,8 +376,8 @@ TEST_F(RoutineTest, DeactivatingTheObjectEndsItsRoutinesForGood) {
 
     parent->SetActive(false);  // an ancestor
     EXPECT_FALSE(h.IsRunning());
-    parent->SetActive(true);   // again active before the routines phase
-    runner->SetEnabled(false); // only the component: does not stop it
+    parent->SetActive(true);    // again active before the routines phase
+    runner->SetEnabled(false);  // only the component: does not stop it
     Step(3);
     EXPECT_EQ(child->trail, "+[locals gone]");
     EXPECT_EQ(runner->trail, "++++");
@@ -502,14 +502,15 @@ TEST_F(RoutineTest, AnEssentialRoutineThatThrowsQuitsTheWorldWithTheError) {
     };
     int checks = 0;
     const Case cases[] = {
-        {"at once", [&] { return Throws(*runner, true); }, "a routine of (anonymous namespace)::Runner on 'r' threw: boom"},
+        {"at once", [&] { return Throws(*runner, true); },
+         "a routine of (anonymous namespace)::Runner on 'r' threw: boom"},
         {"after a wait", [&] { return Throws(*runner, false); }, "threw: boom"},
         {"in a condition",
          [&] {
              return WaitOnce(*runner, engine::WaitUntil([&] {
-                                 if (++checks == 2) throw std::runtime_error("bad condition");
-                                 return false;
-                             }));
+                 if (++checks == 2) throw std::runtime_error("bad condition");
+                 return false;
+             }));
          },
          "the wait condition of a routine of (anonymous namespace)::Runner on 'r' threw: bad condition"},
     };
@@ -549,9 +550,9 @@ TEST_F(RoutineTest, AThrowWithoutAMessageIsLoggedAndEnded) {
         {"from a wait condition",
          [&] {
              return WaitOnce(*runner, engine::WaitUntil([&]() -> bool {
-                                 if (++checks == 2) throw 7;
-                                 return false;
-                             }));
+                 if (++checks == 2) throw 7;
+                 return false;
+             }));
          },
          "the wait condition of a routine of (anonymous namespace)::Runner on 'r' threw; it is ended"},
     };
@@ -618,9 +619,9 @@ TEST_F(RoutineTest, RoutinesResumeInStartOrderAndOnesStartedInThePassWaitForTheN
     engine::StartRoutine(*a, StartsMore(*a, late));
     engine::StartRoutine(*runner, Ticks(*runner, 2));
     Step(3);
-    EXPECT_EQ(journal, (Journal{"b:tick@1:routines", "a:tick@1:routines", "late:all at once@1:routines",
-                                "r:tick@1:routines", "b:tick@2:routines", "r:tick@2:routines",
-                                "late:tick@2:routines", "late:tick@3:routines"}));
+    EXPECT_EQ(journal,
+              (Journal{"b:tick@1:routines", "a:tick@1:routines", "late:all at once@1:routines", "r:tick@1:routines",
+                       "b:tick@2:routines", "r:tick@2:routines", "late:tick@2:routines", "late:tick@3:routines"}));
 }
 
 TEST_F(RoutineTest, WorldTeardownEndsWaitingRoutinesWhileTheirOwnersStillExist) {
@@ -667,15 +668,25 @@ TEST_F(RoutineTest, AwaitingAnotherRoutineGoesOnWhenItEnds) {
         Journal expected;
     };
     const Row rows[] = {
-        {"inner ends in the routines phase", false, nullptr,
+        {"inner ends in the routines phase",
+         false,
+         nullptr,
          {"o:outer waits@0:outside", "i:inner ends@3:routines", "o:outer goes on@3:routines"}},
-        {"inner ends at the end of frame", true, nullptr,
+        {"inner ends at the end of frame",
+         true,
+         nullptr,
          {"o:outer waits@0:outside", "i:inner ends@3:end", "o:outer goes on@3:end"}},
-        {"inner stopped in update", false, [](RoutineHandle h) { engine::StopRoutine(h); },
+        {"inner stopped in update",
+         false,
+         [](RoutineHandle h) { engine::StopRoutine(h); },
          {"o:outer waits@0:outside", "o:outer goes on@2:routines"}},
-        {"inner's object deactivated", false, [&](RoutineHandle) { inner->gameObject().SetActive(false); },
+        {"inner's object deactivated",
+         false,
+         [&](RoutineHandle) { inner->gameObject().SetActive(false); },
          {"o:outer waits@0:outside", "o:outer goes on@2:routines"}},
-        {"inner's owner destroyed", false, [&](RoutineHandle) { engine::World::Current().DestroyImmediate(inner); },
+        {"inner's owner destroyed",
+         false,
+         [&](RoutineHandle) { engine::World::Current().DestroyImmediate(inner); },
          {"o:outer waits@0:outside", "o:outer goes on@2:routines"}},
     };
     for (const Row& row : rows) {

@@ -116,9 +116,9 @@ TEST_F(SceneTest, LoadSwitchesAtNextFrameStartOldHooksFirst) {
     EXPECT_EQ(nameAfterCall, "A");
     EXPECT_FALSE(madeAfterCall.IsEmpty());
     EXPECT_FALSE(madeAfterCall);  // made in the old scene, so it went with it
-    EXPECT_EQ(From(3), (Journal{"a1:update@3", "a2:update@3", "a1:late@3", "a2:late@3",
-                                "a2:disable@4", "a2:destroy@4", "a1:disable@4", "a1:destroy@4",
-                                "b1:awake@4", "b1:enable@4", "b1:start@4", "b1:update@4", "b1:late@4"}));
+    EXPECT_EQ(From(3), (Journal{"a1:update@3", "a2:update@3", "a1:late@3", "a2:late@3", "a2:disable@4", "a2:destroy@4",
+                                "a1:disable@4", "a1:destroy@4", "b1:awake@4", "b1:enable@4", "b1:start@4",
+                                "b1:update@4", "b1:late@4"}));
     EXPECT_EQ(SceneManager::ActiveSceneName(), "B");
 }
 
@@ -203,9 +203,8 @@ TEST_F(SceneTest, DuplicateOfAKeptInstanceDestroysItselfOnReload) {
 
 TEST_F(SceneTest, ObjectsMadeByDestroyedHooksLandInTheNewScene) {
     Ref<GameObject> orphan;
-    SceneManager::Register("A", [&] {
-        Make("a")->onDestroy = [&] { orphan = GameObject::Create("made-in-destroy"); };
-    });
+    SceneManager::Register("A",
+                           [&] { Make("a")->onDestroy = [&] { orphan = GameObject::Create("made-in-destroy"); }; });
     RegisterSimple("B");
     SceneManager::LoadScene("A");
     Step();
@@ -335,7 +334,11 @@ TEST_F(SceneTest, BadRequestsAreLoggedAndChangeNothing) {
         {"unknown name", [] { SceneManager::LoadScene("Nowhere"); }, "no scene named 'Nowhere'"},
         {"build index past the end", [] { SceneManager::LoadScene(2); }, "no scene at build index 2"},
         {"negative build index", [] { SceneManager::LoadScene(-1); }, "no scene at build index -1"},
-        {"builder missing", [] { SceneManager::Register("Empty", nullptr); SceneManager::LoadScene("Empty"); },
+        {"builder missing",
+         [] {
+             SceneManager::Register("Empty", nullptr);
+             SceneManager::LoadScene("Empty");
+         },
          "registered without a builder"},
         {"zero async frames", [] { SceneManager::SetAsyncLoadFrames(0); }, "at least 1 frame"},
     };

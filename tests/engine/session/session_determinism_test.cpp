@@ -38,9 +38,7 @@ std::string Number(float value) {
 // depend on how far it has turned.
 class Spin : public engine::Behaviour {
 protected:
-    void Update() override {
-        transform().Rotate(engine::Vector3(0, 37.0f * engine::Time::DeltaTime(), 0));
-    }
+    void Update() override { transform().Rotate(engine::Vector3(0, 37.0f * engine::Time::DeltaTime(), 0)); }
 };
 
 // Everything the session exercises, logging what it sees.
@@ -168,10 +166,11 @@ TEST_F(SessionDeterminismTest, TwoRunsGiveTheSameTrace) {
     EXPECT_EQ(first, second);
 
     // The trace holds the session's work, not just its script lines.
-    for (const char* expected : {"11 log info: hit Spinner1 at ", "53 log info: bit out, hand-out 1",
-                                 "71 log info: clicked, draw ", "254 log info: clicked, draw ", "audio: play Stage clip=blip",
-                                 "90 service shop: buy gem ok", "120 log info: back", "log info: tick 1",
-                                 "log info: late call", "log info: bit out, hand-out 2", "log info: miss"}) {
+    for (const char* expected :
+         {"11 log info: hit Spinner1 at ", "53 log info: bit out, hand-out 1", "71 log info: clicked, draw ",
+          "254 log info: clicked, draw ", "audio: play Stage clip=blip", "90 service shop: buy gem ok",
+          "120 log info: back", "log info: tick 1", "log info: late call", "log info: bit out, hand-out 2",
+          "log info: miss"}) {
         EXPECT_NE(first.find(expected), std::string::npos) << expected << "\n" << first;
     }
 }

@@ -54,13 +54,14 @@ protected:
 TEST_F(SessionRunnerTest, InputReachesTheFrameItIsDueAt) {
     AddProbe();
     SessionRunner runner;
-    ASSERT_TRUE(runner.Start(*Parse("at 3 tap 10 20\n"
-                                    "wait 2 frames\n"
-                                    "key back\n"
-                                    "at 9 text hi\n"
-                                    "key space down\n"
-                                    "at 12 swipe 0 0 40 0 4\n"
-                                    "wait 6 frames\n")));
+    ASSERT_TRUE(
+        runner.Start(*Parse("at 3 tap 10 20\n"
+                            "wait 2 frames\n"
+                            "key back\n"
+                            "at 9 text hi\n"
+                            "key space down\n"
+                            "at 12 swipe 0 0 40 0 4\n"
+                            "wait 6 frames\n")));
     runner.Run();
     EXPECT_EQ(m_seen, (std::vector<std::string>{"3 began 10 20", "4 ended 10 20", "5 back", "6 back up", "9 space",
                                                 "9 text hi", "12 began 0 0", "17 ended 40 0"}));
@@ -197,13 +198,14 @@ TEST_F(SessionRunnerTest, TraceHoldsLogAndTraceLinesByFrame) {
 TEST_F(SessionRunnerTest, ExpectAndExpectNotCheckTheTraceSoFar) {
     GameObject::Create("Talker")->AddComponent<Talker>();
     SessionRunner runner;
-    ASSERT_TRUE(runner.Start(*Parse("expect-not two\n"          // 1: frame 1, nothing logged yet
-                                    "at 3 expect log info: two\n"  // 2: logged in frame 2
-                                    "expect-not Somewhere\n"     // 3: frame 3 has not run
-                                    "at 4 expect scene Some\n"   // 4
-                                    "expect-not scene\n"         // 5: fails
-                                    "expect three\n"             // 6: fails
-                                    "wait 1 frames\n")));
+    ASSERT_TRUE(
+        runner.Start(*Parse("expect-not two\n"             // 1: frame 1, nothing logged yet
+                            "at 3 expect log info: two\n"  // 2: logged in frame 2
+                            "expect-not Somewhere\n"       // 3: frame 3 has not run
+                            "at 4 expect scene Some\n"     // 4
+                            "expect-not scene\n"           // 5: fails
+                            "expect three\n"               // 6: fails
+                            "wait 1 frames\n")));
     runner.Run();
     EXPECT_EQ(runner.Errors(), 2);
     std::vector<std::string> expected{"2 log info: two", "3 scene Somewhere",
@@ -238,10 +240,11 @@ TEST_F(SessionRunnerTest, TapOnAnObjectByItsPath) {
         }
         return std::nullopt;
     });
-    ASSERT_TRUE(runner.Start(*Parse("at 2 tap-ui Canvas/Menu/Start\n"
-                                    "at 4 tap-ui Canvas/Menu/Sign\n"
-                                    "at 5 tap-ui Canvas/Missing\n"
-                                    "at 6 tap-ui Canvas/Menu/Start/Deeper\n")));
+    ASSERT_TRUE(
+        runner.Start(*Parse("at 2 tap-ui Canvas/Menu/Start\n"
+                            "at 4 tap-ui Canvas/Menu/Sign\n"
+                            "at 5 tap-ui Canvas/Missing\n"
+                            "at 6 tap-ui Canvas/Menu/Start/Deeper\n")));
     runner.Run();
     EXPECT_EQ(m_seen, (std::vector<std::string>{"2 began 300 400", "3 ended 300 400"}));
     EXPECT_EQ(runner.Errors(), 3);

@@ -82,10 +82,9 @@ TEST_F(SessionScriptTest, KeyNames) {
         const char* name;
         KeyCode key;
     } cases[] = {
-        {"back", KeyCode::Escape}, {"escape", KeyCode::Escape}, {"enter", KeyCode::Enter},
-        {"a", KeyCode::A},         {"z", KeyCode::Z},           {"0", KeyCode::Digit0},
-        {"9", KeyCode::Digit9},    {"left", KeyCode::Left},     {"Back", KeyCode::Unknown},
-        {"ab", KeyCode::Unknown},  {"", KeyCode::Unknown},
+        {"back", KeyCode::Escape},  {"escape", KeyCode::Escape}, {"enter", KeyCode::Enter}, {"a", KeyCode::A},
+        {"z", KeyCode::Z},          {"0", KeyCode::Digit0},      {"9", KeyCode::Digit9},    {"left", KeyCode::Left},
+        {"Back", KeyCode::Unknown}, {"ab", KeyCode::Unknown},    {"", KeyCode::Unknown},
     };
     for (const Case& c : cases) EXPECT_EQ(engine::SessionKeyFromName(c.name), c.key) << c.name;
 }

@@ -17,13 +17,13 @@ TEST(Utf8Test, Utf16LengthCountsCodeUnits) {
     const Row rows[] = {
         {"", 0},
         {"abc", 3},
-        {"\xC3\xA9", 1},                          // é
+        {"\xC3\xA9", 1},                              // é
         {"\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4", 3},  // 한국어
-        {"\xF0\x9F\x98\x80", 2},                  // an emoji: a surrogate pair
-        {"\xFF", 1},                              // invalid byte: one U+FFFD
-        {"\xE2\x82", 1},                          // truncated sequence: one U+FFFD
-        {"\xC0\xAF", 2},                          // overlong form: two
-        {"\xED\xA0\x80", 3},                      // encoded surrogate: invalid bytes
+        {"\xF0\x9F\x98\x80", 2},                      // an emoji: a surrogate pair
+        {"\xFF", 1},                                  // invalid byte: one U+FFFD
+        {"\xE2\x82", 1},                              // truncated sequence: one U+FFFD
+        {"\xC0\xAF", 2},                              // overlong form: two
+        {"\xED\xA0\x80", 3},                          // encoded surrogate: invalid bytes
     };
     for (const Row& r : rows) {
         EXPECT_EQ(Utf16Length(r.text), r.want) << r.text;
@@ -48,7 +48,10 @@ TEST(Utf8Test, Utf16RoundTripAndReplacement) {
     EXPECT_EQ(Utf16ToUtf8(wide), text);
     EXPECT_EQ(Utf16ToUtf8(std::u16string{u'x', 0xD800, u'y'}), "x\xEF\xBF\xBDy");
     EXPECT_EQ(Utf16ToUtf8(std::u16string{0xDC00}), "\xEF\xBF\xBD");
-    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xFF" "b")), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16("a\xFF"
+                                      "b")),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 TEST(Base64Test, StandardVectors) {
@@ -56,8 +59,13 @@ TEST(Base64Test, StandardVectors) {
         const char* plain;
         const char* encoded;
     };
-    const Row rows[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
-                        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}};
+    const Row rows[] = {{"", ""},
+                        {"f", "Zg=="},
+                        {"fo", "Zm8="},
+                        {"foo", "Zm9v"},
+                        {"foob", "Zm9vYg=="},
+                        {"fooba", "Zm9vYmE="},
+                        {"foobar", "Zm9vYmFy"}};
     for (const Row& r : rows) {
         EXPECT_EQ(Base64Encode(std::string_view(r.plain)), r.encoded);
         EXPECT_EQ(Base64DecodeText(r.encoded), std::optional<std::string>(r.plain));

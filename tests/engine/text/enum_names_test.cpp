@@ -32,17 +32,12 @@ TEST(EnumNamesTest, ParsesExactNamesAndNumbersInRange) {
         std::optional<Fruit> want;
     };
     const Row rows[] = {
-        {"Apple", Fruit::Apple},
-        {" Plum\t", Fruit::Plum},
-        {"5", Fruit::Pear},
-        {"9", static_cast<Fruit>(9)},  // a number needs no member, as in .NET
-        {"apple", std::nullopt},       // exact case
-        {"APPLE", std::nullopt},
-        {"", std::nullopt},
-        {"Apple,Pear", std::nullopt},
-        {"256", std::nullopt},  // past the underlying uint8_t
-        {"-1", std::nullopt},
-        {"1.0", std::nullopt},
+        {"Apple", Fruit::Apple},      {" Plum\t", Fruit::Plum},
+        {"5", Fruit::Pear},           {"9", static_cast<Fruit>(9)},  // a number needs no member, as in .NET
+        {"apple", std::nullopt},                                     // exact case
+        {"APPLE", std::nullopt},      {"", std::nullopt},
+        {"Apple,Pear", std::nullopt}, {"256", std::nullopt},  // past the underlying uint8_t
+        {"-1", std::nullopt},         {"1.0", std::nullopt},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(ParseEnum<Fruit>(r.text), r.want) << r.text;

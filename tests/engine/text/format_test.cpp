@@ -118,11 +118,11 @@ TEST(FormatTest, StandardAndCustomNumberFormats) {
         {FormatNumber(0, "#"), ""},
         {FormatNumber(1.5, "0.##"), "1.5"},
         {FormatNumber(2.0, "0.##"), "2"},
-        {FormatNumber(1234567, "0,,"), "1"},         // each trailing comma divides by 1000
-        {FormatNumber(12, "'#'0"), "#12"},           // quoted literal
-        {FormatNumber(12, "\\#0"), "#12"},           // escaped literal
-        {FormatNumber(123, "0-0"), "12-3"},          // extra digits go to the first placeholder
-        {FormatNumber(-12.5, "(0.0)"), "-(12.5)"},   // the sign leads, as in .NET
+        {FormatNumber(1234567, "0,,"), "1"},        // each trailing comma divides by 1000
+        {FormatNumber(12, "'#'0"), "#12"},          // quoted literal
+        {FormatNumber(12, "\\#0"), "#12"},          // escaped literal
+        {FormatNumber(123, "0-0"), "12-3"},         // extra digits go to the first placeholder
+        {FormatNumber(-12.5, "(0.0)"), "-(12.5)"},  // the sign leads, as in .NET
         {FormatNumber(uint8_t{200}, "N0"), "200"},
     });
 }

@@ -24,8 +24,13 @@ TEST(ParseIntTest, AcceptsSignedDecimalsWithSurroundingSpace) {
         int32_t want;
     };
     const Row rows[] = {
-        {"0", 0}, {"-0", 0}, {"+5", 5}, {" 42\t", 42}, {"007", 7},
-        {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int32_t>::min()},
+        {"0", 0},
+        {"-0", 0},
+        {"+5", 5},
+        {" 42\t", 42},
+        {"007", 7},
+        {"2147483647", 2147483647},
+        {"-2147483648", std::numeric_limits<int32_t>::min()},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(ParseInt32(r.text), std::optional<int32_t>(r.want)) << r.text;
@@ -35,8 +40,20 @@ TEST(ParseIntTest, AcceptsSignedDecimalsWithSurroundingSpace) {
 }
 
 TEST(ParseIntTest, RejectsEverythingElseInsteadOfReadingZero) {
-    const char* bad[] = {"", " ", "-", "+", "+-1", "--1", "1.0", "1e3", "0x10", "12a", "1 2", "1,000",
-                         "\xD9\xA1" /* Arabic-Indic one */, "99999999999999999999"};
+    const char* bad[] = {"",
+                         " ",
+                         "-",
+                         "+",
+                         "+-1",
+                         "--1",
+                         "1.0",
+                         "1e3",
+                         "0x10",
+                         "12a",
+                         "1 2",
+                         "1,000",
+                         "\xD9\xA1" /* Arabic-Indic one */,
+                         "99999999999999999999"};
     for (const char* text : bad) {
         EXPECT_FALSE(ParseInt32(text).has_value()) << text;
         EXPECT_FALSE(ParseInt64(text).has_value()) << text;
@@ -84,8 +101,9 @@ TEST(ParseFloatTest, ReadsPlainExponentAndOldSevenDigitTexts) {
 }
 
 TEST(ParseFloatTest, RejectsMalformedAndOverflowingTexts) {
-    const char* bad[] = {"", " ", "abc", "1e", "1e+", "e5", ".", "-.", "1,5", "1.2.3", "0x1p3", "inf", "nan(1)",
-                         "1e39", "-1e39", "--1", "1 2", "1f", "\xEF\xBC\x91" /* full-width one */};
+    const char* bad[] = {
+        "",      " ",   "abc",    "1e",   "1e+",   "e5",  ".",   "-.", "1,5",         "1.2.3",
+        "0x1p3", "inf", "nan(1)", "1e39", "-1e39", "--1", "1 2", "1f", "\xEF\xBC\x91" /* full-width one */};
     for (const char* text : bad) {
         EXPECT_FALSE(ParseFloat(text).has_value()) << text;
     }

@@ -121,7 +121,8 @@ TEST_F(ShakeTest, EndsWithoutTouchingAnObjectThatWentAway) {
         void (*leave)(GameObject& go, GameObject& parent);
     };
     const Case cases[] = {
-        {"deactivated and reused", [](GameObject& go, GameObject&) {
+        {"deactivated and reused",
+         [](GameObject& go, GameObject&) {
              go.SetActive(false);
              go.SetActive(true);
          }},

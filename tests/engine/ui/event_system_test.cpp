@@ -163,11 +163,12 @@ TEST_F(EventSystemTest, DragBeginsAtTheThresholdInPixels) {
         EventSystem::PointerDown(0, {500, 960});
         EventSystem::PointerMove(0, {500 + c.move, 960});
         EventSystem::PointerUp(0, {500 + c.move, 960});
-        const bool began = std::find(events.begin(), events.end(), "begin@" + std::to_string(500 + int(c.move))) !=
-                           events.end();
+        const bool began =
+            std::find(events.begin(), events.end(), "begin@" + std::to_string(500 + int(c.move))) != events.end();
         EXPECT_EQ(began, c.drags) << c.threshold << " " << c.move;
         // A drag on the pressed object itself still clicks on release.
-        EXPECT_EQ(events.back(), c.drags ? "end@" + std::to_string(500 + int(c.move)) : "click@" + std::to_string(500 + int(c.move)));
+        EXPECT_EQ(events.back(),
+                  c.drags ? "end@" + std::to_string(500 + int(c.move)) : "click@" + std::to_string(500 + int(c.move)));
     }
 }
 

@@ -205,14 +205,18 @@ TEST_F(WidgetTest, InputFieldTakesTypingUpToItsLimitAndEndsOnEnter) {
     field->OnEndEdit().Add(Receiver(), [&](const std::string& s) { ended.push_back(s); });
 
     input.Tap(1, {540, 960});
-    input.Text(3, "ab\xC3\xA9" "cd");  // a two-byte character counts as one
+    input.Text(3,
+               "ab\xC3\xA9"
+               "cd");  // a two-byte character counts as one
     input.Key(4, KeyCode::Backspace, true);
     input.Key(5, KeyCode::Backspace, false);
     input.Key(5, KeyCode::Enter, true);
     Step(2);
     EXPECT_TRUE(field->IsFocused());
     Step();
-    EXPECT_EQ(field->GetText(), "ab\xC3\xA9" "c");
+    EXPECT_EQ(field->GetText(),
+              "ab\xC3\xA9"
+              "c");
     Step();
     EXPECT_EQ(field->GetText(), "ab\xC3\xA9");
     Step();
@@ -225,7 +229,8 @@ TEST_F(WidgetTest, CanvasScalerBlendsWidthAndHeight) {
         int width, height;
         float match, expected;
     };
-    const Case cases[] = {{1080, 1920, 0.0f, 1.0f}, {540, 960, 1.0f, 0.5f}, {2160, 960, 0.5f, 1.0f}, {2160, 960, 0.0f, 2.0f}};
+    const Case cases[] = {
+        {1080, 1920, 0.0f, 1.0f}, {540, 960, 1.0f, 0.5f}, {2160, 960, 0.5f, 1.0f}, {2160, 960, 0.0f, 2.0f}};
     for (const Case& c : cases) {
         Screen::SetSize(c.width, c.height);
         GameObject* go = MakeCanvas("Canvas");

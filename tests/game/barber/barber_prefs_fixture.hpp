@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "game/barber/inventory_registration.hpp"
-#include "game/profile/barber_inventories.hpp"
-#include "game/profile/user_task_manager.hpp"
 #include "game/data/interior_data_manager.hpp"
 #include "game/data/item_data_manager.hpp"
+#include "game/profile/barber_inventories.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 #include "tests/game/data/predefined_item_table.hpp"
 #include "tests/support/trace_recorder.hpp"

@@ -95,7 +95,8 @@ protected:
         for (const platform::AnalyticsEvent& event : m_analytics->Events()) {
             if (event.name != "watch_reward_ad") continue;
             std::string line;
-            for (const auto& [key, value] : event.params) line += (line.empty() ? "" : " ") + key + "=" + value.ToString();
+            for (const auto& [key, value] : event.params)
+                line += (line.empty() ? "" : " ") + key + "=" + value.ToString();
             out.push_back(line);
         }
         return out;

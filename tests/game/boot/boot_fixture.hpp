@@ -93,7 +93,8 @@ protected:
     // Starts at the permission scene and steps until `done` or the frame cap.
     void Boot(const std::function<bool()>& done = {}, int maxFrames = 600) {
         engine::SceneManager::LoadScene(0);
-        RunUntil(done ? done : [this] { return Traced("lobby start"); }, maxFrames);
+        RunUntil(
+            done ? done : [this] { return Traced("lobby start"); }, maxFrames);
     }
 
     void RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
@@ -104,7 +105,8 @@ protected:
         return std::any_of(m_trace.begin(), m_trace.end(), [&](const auto& l) { return l.text == line; });
     }
     int TraceCount(const std::string& line) const {
-        return static_cast<int>(std::count_if(m_trace.begin(), m_trace.end(), [&](const auto& l) { return l.text == line; }));
+        return static_cast<int>(
+            std::count_if(m_trace.begin(), m_trace.end(), [&](const auto& l) { return l.text == line; }));
     }
     // The frame of the first line equal to `line`; -1 without one.
     int64_t FrameOf(const std::string& line) const {

@@ -294,8 +294,8 @@ TEST_P(OfflineConsentTest, TheAdsSdkStartsWithTheStoredConsent) {
     Boot();
     EXPECT_EQ(m_consentOpened, 0);
     const auto calls = m_services->Calls();
-    EXPECT_TRUE(std::none_of(calls.begin(), calls.end(),
-                             [](const std::string& call) { return call.rfind("SignIn", 0) == 0; }));
+    EXPECT_TRUE(
+        std::none_of(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("SignIn", 0) == 0; }));
     const Lines firstStart = {"scene Permission", "scene Loading", "scene Opening", "scene Main"};
     const Lines laterStart = {"scene Permission", "scene Loading", "scene Main"};
     EXPECT_EQ(TracedWith("scene "), c.storedConsent ? laterStart : firstStart);

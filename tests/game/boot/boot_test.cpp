@@ -47,9 +47,8 @@ bool TitleMusicPlaying() {
 
 size_t TitleMusicStarts() {
     const auto& lines = engine::AudioLog::Lines();
-    return static_cast<size_t>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.rfind("play BGM_Title", 0) == 0;
-    }));
+    return static_cast<size_t>(std::count_if(
+        lines.begin(), lines.end(), [](const std::string& line) { return line.rfind("play BGM_Title", 0) == 0; }));
 }
 
 TEST_F(BootTest, FirstLaunchRunsEveryStepAndOpensTheFirstLaunchScene) {
@@ -216,8 +215,9 @@ TEST_P(BootBarTest, TheBarShowsEachValueOnceUntilTheSceneSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(
     AsyncFrames, BootBarTest,
-    ::testing::Values(BarCase{7, {"progress 0", "progress 10", "progress 30", "progress 50", "progress 75", "progress 87",
-                                  "progress 93", "progress 96", "progress 98", "progress 99"}},
+    ::testing::Values(BarCase{7,
+                              {"progress 0", "progress 10", "progress 30", "progress 50", "progress 75", "progress 87",
+                               "progress 93", "progress 96", "progress 98", "progress 99"}},
                       BarCase{2, {"progress 0", "progress 10", "progress 30", "progress 50", "progress 75"}}));
 
 struct ConsentCase {
@@ -473,9 +473,8 @@ TEST_P(BootLoginTest, SignInOnlyAfterAnEarlierSuccess) {
     Boot();
     EXPECT_TRUE(Traced("lobby start"));
     const auto calls = services->Calls();
-    const bool tried = std::any_of(calls.begin(), calls.end(), [](const std::string& call) {
-        return call.rfind("SignIn", 0) == 0;
-    });
+    const bool tried =
+        std::any_of(calls.begin(), calls.end(), [](const std::string& call) { return call.rfind("SignIn", 0) == 0; });
     EXPECT_EQ(tried, c.signInTried);
     EXPECT_EQ(engine::PreferenceStore::Current().GetInt(Loading::kLoginTypeKey, -1), c.loginTypeAfter);
     size_t unreadable = 0;
@@ -485,20 +484,19 @@ TEST_P(BootLoginTest, SignInOnlyAfterAnEarlierSuccess) {
     EXPECT_EQ(unreadable, c.unreadableLogged ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LoginTypes, BootLoginTest,
-    ::testing::Values(LoginCase{"FreshInstall", std::nullopt, nullptr, true, false, 1},
-                      LoginCase{"DeviceBefore", 1, nullptr, true, false, 1},
-                      LoginCase{"PlatformBeforeSucceeds", 0, nullptr, true, true, 0},
-                      LoginCase{"PlatformBeforeFails", 0, nullptr, false, true, 1},
-                      // The key is there, so the sign-in is tried whatever it holds but Device.
-                      LoginCase{"StoredNone", -1, nullptr, true, true, 0},
-                      LoginCase{"StoredOtherNumber", 7, nullptr, false, true, 1},
-                      LoginCase{"StoredDeviceAsText", std::nullopt, "1", true, false, 1},
-                      LoginCase{"StoredPlatformAsText", std::nullopt, "0", true, true, 0},
-                      LoginCase{"StoredNotANumber", std::nullopt, "abc", true, true, 0, true},
-                      LoginCase{"StoredEmptyText", std::nullopt, "", true, true, 0, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LoginTypes, BootLoginTest,
+                         ::testing::Values(LoginCase{"FreshInstall", std::nullopt, nullptr, true, false, 1},
+                                           LoginCase{"DeviceBefore", 1, nullptr, true, false, 1},
+                                           LoginCase{"PlatformBeforeSucceeds", 0, nullptr, true, true, 0},
+                                           LoginCase{"PlatformBeforeFails", 0, nullptr, false, true, 1},
+                                           // The key is there, so the sign-in is tried whatever it holds but Device.
+                                           LoginCase{"StoredNone", -1, nullptr, true, true, 0},
+                                           LoginCase{"StoredOtherNumber", 7, nullptr, false, true, 1},
+                                           LoginCase{"StoredDeviceAsText", std::nullopt, "1", true, false, 1},
+                                           LoginCase{"StoredPlatformAsText", std::nullopt, "0", true, true, 0},
+                                           LoginCase{"StoredNotANumber", std::nullopt, "abc", true, true, 0, true},
+                                           LoginCase{"StoredEmptyText", std::nullopt, "", true, true, 0, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace boot_test

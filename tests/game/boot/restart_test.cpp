@@ -18,9 +18,9 @@
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/vehicle_inventory.hpp"
-#include "game/ui/settings/select_language_popup.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 #include "game/ui/popup/loading_indicator.hpp"
+#include "game/ui/settings/select_language_popup.hpp"
 #include "tests/game/boot/boot_fixture.hpp"
 
 namespace boot_test {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <locale>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -158,28 +158,64 @@ TEST_F(PlayerPrefsTest, WholeProfileOfGarbageStartsFromDefaults) {
         Kind kind;
     };
     const Key keys[] = {
-        {"BGMSoundOn", Kind::Integer}, {"EffectSoundOn", Kind::Integer}, {"TotalPlayTime", Kind::Integer},
-        {"WatchAdCount", Kind::Integer}, {"TotalPlayCount", Kind::Long}, {"Youtube", Kind::Integer},
-        {"AD_Remove", Kind::Integer}, {"AdjustExp", Kind::Integer}, {"OpenSummerEventNotice_2021", Kind::Integer},
-        {"RewardIllustrator1", Kind::Integer}, {"FirstEnterBarber", Kind::Integer},
-        {"FirstClickHairShop", Kind::Integer}, {"FristZoomIn", Kind::Integer}, {"FirstTouchNPC", Kind::Integer},
-        {"SpeedMode", Kind::Integer}, {"Level", Kind::Integer}, {"Exp", Kind::Float},
-        {"CharacterID", Kind::Integer}, {"InteriorProudctID", Kind::Integer}, {"MyTopScore", Kind::Long},
-        {"MyTotalScore", Kind::Long}, {"MyTotalCoin", Kind::Long}, {"MyTotalDia", Kind::Long},
-        {"TotalDecoCount", Kind::Long}, {"SuccessDecoCount", Kind::Long}, {"FailDecoCount", Kind::Long},
-        {"DecoWhitedayEvent", Kind::Long}, {"CollectWhiteDayEvent_Candy", Kind::Long},
-        {"CollectWhiteDayEvent_CandyBag", Kind::Long}, {"EquipBoneID", Kind::Integer},
-        {"VehicleID", Kind::Integer}, {"DailyHiddenCoinCount", Kind::Long}, {"LastPackageID", Kind::Integer},
-        {"ActivatePackage", Kind::Integer}, {"TicketCount_Summer_2021", Kind::Integer}, {"Coin", Kind::Long},
-        {"ScoreMultiplier", Kind::Long}, {"Key", Kind::Long}, {"Ride", Kind::Long}, {"MegaHeadStart", Kind::Long},
-        {"Obtain2XStart", Kind::Long}, {"RideTimeBooster", Kind::Long}, {"RideCooltimeReducer", Kind::Long},
-        {"UpgradeBooster", Kind::Long}, {"UpgradeShoes", Kind::Long}, {"UpgradeVacuumCleaner", Kind::Long},
-        {"UpgradeObtain2X", Kind::Long}, {"Coin2XObtain", Kind::Long},
-        {"CurrentDailyMissionExpireDateTime", Kind::Date}, {"DailyMissionDayCount", Kind::Integer},
-        {"CurrentDailyMissionSuccess", Kind::Integer}, {"DailyMissionID", Kind::Integer},
-        {"ObtainLetterCount", Kind::Integer}, {"WeeklyEventStartTime", Kind::Date},
-        {"WeeklyEventCurrentWeekNumber", Kind::Integer}, {"WeeklyEventObtainItemCount", Kind::Integer},
-        {"WeeklyEventRaiseCount", Kind::Integer}, {"USED_COUPON_001", Kind::Integer},
+        {"BGMSoundOn", Kind::Integer},
+        {"EffectSoundOn", Kind::Integer},
+        {"TotalPlayTime", Kind::Integer},
+        {"WatchAdCount", Kind::Integer},
+        {"TotalPlayCount", Kind::Long},
+        {"Youtube", Kind::Integer},
+        {"AD_Remove", Kind::Integer},
+        {"AdjustExp", Kind::Integer},
+        {"OpenSummerEventNotice_2021", Kind::Integer},
+        {"RewardIllustrator1", Kind::Integer},
+        {"FirstEnterBarber", Kind::Integer},
+        {"FirstClickHairShop", Kind::Integer},
+        {"FristZoomIn", Kind::Integer},
+        {"FirstTouchNPC", Kind::Integer},
+        {"SpeedMode", Kind::Integer},
+        {"Level", Kind::Integer},
+        {"Exp", Kind::Float},
+        {"CharacterID", Kind::Integer},
+        {"InteriorProudctID", Kind::Integer},
+        {"MyTopScore", Kind::Long},
+        {"MyTotalScore", Kind::Long},
+        {"MyTotalCoin", Kind::Long},
+        {"MyTotalDia", Kind::Long},
+        {"TotalDecoCount", Kind::Long},
+        {"SuccessDecoCount", Kind::Long},
+        {"FailDecoCount", Kind::Long},
+        {"DecoWhitedayEvent", Kind::Long},
+        {"CollectWhiteDayEvent_Candy", Kind::Long},
+        {"CollectWhiteDayEvent_CandyBag", Kind::Long},
+        {"EquipBoneID", Kind::Integer},
+        {"VehicleID", Kind::Integer},
+        {"DailyHiddenCoinCount", Kind::Long},
+        {"LastPackageID", Kind::Integer},
+        {"ActivatePackage", Kind::Integer},
+        {"TicketCount_Summer_2021", Kind::Integer},
+        {"Coin", Kind::Long},
+        {"ScoreMultiplier", Kind::Long},
+        {"Key", Kind::Long},
+        {"Ride", Kind::Long},
+        {"MegaHeadStart", Kind::Long},
+        {"Obtain2XStart", Kind::Long},
+        {"RideTimeBooster", Kind::Long},
+        {"RideCooltimeReducer", Kind::Long},
+        {"UpgradeBooster", Kind::Long},
+        {"UpgradeShoes", Kind::Long},
+        {"UpgradeVacuumCleaner", Kind::Long},
+        {"UpgradeObtain2X", Kind::Long},
+        {"Coin2XObtain", Kind::Long},
+        {"CurrentDailyMissionExpireDateTime", Kind::Date},
+        {"DailyMissionDayCount", Kind::Integer},
+        {"CurrentDailyMissionSuccess", Kind::Integer},
+        {"DailyMissionID", Kind::Integer},
+        {"ObtainLetterCount", Kind::Integer},
+        {"WeeklyEventStartTime", Kind::Date},
+        {"WeeklyEventCurrentWeekNumber", Kind::Integer},
+        {"WeeklyEventObtainItemCount", Kind::Integer},
+        {"WeeklyEventRaiseCount", Kind::Integer},
+        {"USED_COUPON_001", Kind::Integer},
         {"USED_COUPON_002", Kind::Integer},
     };
     Store().SetString("FirstRun", "#!");
@@ -213,10 +249,10 @@ TEST_F(PlayerPrefsTest, CloudLoadTakesInitialValuesFromTheCloudDictionaryOnly) {
     Store().SetString("Level", "5");
     Shared().isCloudLoad = true;
     Shared().SetLocalData("Coin", big);
-    Shared().SetLocalData("Exp", 2.5);               // a double, as the cloud reader gives
-    Shared().SetLocalData("Key", int32_t{12});       // an Int32 for a long key
-    Shared().SetLocalData("CharacterID", "three");   // text for an integer key
-    Shared().SetLocalData("UserID", int32_t{77});    // a number for a text key
+    Shared().SetLocalData("Exp", 2.5);              // a double, as the cloud reader gives
+    Shared().SetLocalData("Key", int32_t{12});      // an Int32 for a long key
+    Shared().SetLocalData("CharacterID", "three");  // text for an integer key
+    Shared().SetLocalData("UserID", int32_t{77});   // a number for a text key
     Shared().SetLocalData("LastPackageTime", when.ToSortableString());
 
     EXPECT_EQ(PlayerPrefsInteger::Create("Level", 1)->Value(), 1);  // the store is not consulted
@@ -392,9 +428,12 @@ TEST_F(PlayerPrefsTest, ApplyingCloudDataSetsEveryLiveValueAndWritesIt) {
         std::string text;
     };
     const Written written[] = {
-        {"Level", "7"},        {"Coin", std::to_string(big)},
-        {"Exp", "2.5"},        {"UserID", "after"},
-        {"CharacterID", "2"},  {"Key", "3"},
+        {"Level", "7"},
+        {"Coin", std::to_string(big)},
+        {"Exp", "2.5"},
+        {"UserID", "after"},
+        {"CharacterID", "2"},
+        {"Key", "3"},
         {"WeeklyEventStartTime", std::to_string(loadedStart.ToBinary())},
     };
     for (const Written& w : written) EXPECT_EQ(OnDisk(w.key), w.text) << w.key;

@@ -61,8 +61,7 @@ TEST_F(ScreenFittingTest, ScreenSupporterPicksTheArrayByRatio) {
             const bool applied = i == row.chosen;
             const Vector3 pos = applied ? Vector3{static_cast<float>(i), 0, 0} : Vector3{9, 9, 9};
             const Vector3 scale = applied ? Vector3{2, 2, 2} : Vector3::One();
-            EXPECT_EQ(targets[i]->transform().LocalPosition(), pos)
-                << row.width << "x" << row.height << " array " << i;
+            EXPECT_EQ(targets[i]->transform().LocalPosition(), pos) << row.width << "x" << row.height << " array " << i;
             EXPECT_EQ(targets[i]->transform().LocalScale(), scale);
         }
     }
@@ -151,7 +150,6 @@ TEST_F(ScreenFittingTest, UnknownDpiKeepsTheCurrentThreshold) {
     EXPECT_EQ(engine::EventSystem::PixelDragThreshold(), 17);
     EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "dpi unknown"));
 }
-
 
 TEST_F(ScreenFittingTest, WaterScrollsEachMaterialWrappedIntoZeroToOne) {
     GameObject* g = GameObject::Create("Water");

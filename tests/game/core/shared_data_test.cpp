@@ -11,9 +11,9 @@
 #include "engine/core/quit_signal.hpp"
 #include "engine/resource/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "platform/device/fake_device_info.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/support/temp_dir.hpp"
 
 namespace game_test {
 namespace {
@@ -36,9 +36,8 @@ TEST_F(SharedDataTest, StartsWithTheSpecifiedFields) {
 }
 
 TEST_F(SharedDataTest, FirstInstanceSurvivesTheBootSceneLoadedAgain) {
-    engine::SceneManager::Register("Loading", [] {
-        engine::GameObject::Create("SharedData")->AddComponent<SharedData>();
-    });
+    engine::SceneManager::Register("Loading",
+                                   [] { engine::GameObject::Create("SharedData")->AddComponent<SharedData>(); });
     SharedData* first = SharedData::Instance.Get();
     game::PlayerPrefsLong::Create("Coin", 0)->SetValue(12);
     first->isCloudLoad = true;

@@ -124,7 +124,9 @@ TEST_F(SoundManagerTest, BeforeInitOnLoadingEveryCallDoesNothingWithOneWarning) 
         [](SoundManager& s) { s.SwitchEffectSound(); },
         [](SoundManager& s) { s.PlayEffect(EFFECT::Coin, 2.0f, true); },
         [](SoundManager& s) { s.StopEffect(EFFECT::Coin); },
-        [](SoundManager& s) { s.PlayEffect3D(EFFECT::Coin, {1, 2, 3}); },
+        [](SoundManager& s) {
+            s.PlayEffect3D(EFFECT::Coin, {1, 2, 3});
+        },
         [](SoundManager& s) { s.Mute(); },
         [](SoundManager& s) { s.UnMute(); },
         [](SoundManager& s) { s.ChangePitch(0.8f); },
@@ -305,9 +307,9 @@ TEST_F(SoundManagerTest, EffectPitchStaysForLaterCallsAndLoopFollowsEachCall) {
     Sound().PlayEffect(EFFECT::Jump, 1.5f, true);
     Sound().PlayEffect(EFFECT::Jump);
     Sound().PlayEffect(EFFECT::Coin);
-    EXPECT_EQ(Heard(), (Lines{"play Jump clip=Jump pitch=1.5 volume=1",
-                              "play Jump clip=Jump pitch=1.5 volume=1 restart",
-                              "play Coin clip=Coin pitch=1 volume=1"}));
+    EXPECT_EQ(Heard(),
+              (Lines{"play Jump clip=Jump pitch=1.5 volume=1", "play Jump clip=Jump pitch=1.5 volume=1 restart",
+                     "play Coin clip=Coin pitch=1 volume=1"}));
     EXPECT_FALSE(Effect(EFFECT::Jump).Loop());
     Step(17);
     EXPECT_FALSE(Effect(EFFECT::Jump).IsPlaying());

@@ -129,8 +129,6 @@ TEST_F(TweenToolTest, DestroyedRectangleEndsTheTweenAndGonePauserCountsAsRunning
     EXPECT_FALSE(handle.IsRunning());
 }
 
-
-
 // ---- YieldTool
 
 using YieldToolTest = TweenToolTest;

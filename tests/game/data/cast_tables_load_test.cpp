@@ -24,17 +24,15 @@ constexpr const char* kLanguages =
 
 class CastTablesLoadTest : public testing_support::WorldTest {
 protected:
-    void WriteContent(const std::map<std::string, std::string>& tables) {
-        m_load.Write(tables);
-    }
+    void WriteContent(const std::map<std::string, std::string>& tables) { m_load.Write(tables); }
 
     std::map<std::string, std::string> Tables(int levelOneExp, const std::string& pelmo) {
         return {
-            {"GameData/1554335889",
-             "Level,RequiredExp,OldRequiredExp,RewardID,RewardCount\n1," + std::to_string(levelOneExp) +
-                 ",100,COIN,10\n2,200,200,,\n"},
+            {"GameData/1554335889", "Level,RequiredExp,OldRequiredExp,RewardID,RewardCount\n1," +
+                                        std::to_string(levelOneExp) + ",100,COIN,10\n2,200,200,,\n"},
             {"GameData/0", "CharacterID,VoicePitch\n0,1\n1,1.2\n"},
-            {"GameData/1786411910", "CharacterID,CostumeID,PaymentType,Price\n0,0,COIN,500\n1,0,COIN,0\n1,1,PEANUT,30\n"},
+            {"GameData/1786411910",
+             "CharacterID,CostumeID,PaymentType,Price\n0,0,COIN,500\n1,0,COIN,0\n1,1,PEANUT,30\n"},
             {"StringData/0", std::string("CharacterID,") + kLanguages + "1,펠모," + pelmo + ",,,,,,,,,,\n"},
             {"StringData/590907350", std::string("CostumeID,") + kLanguages + "1_1,,Scarf,,,,,,,,,,\n"},
             {"StringData/1609055414", std::string("ID,") + kLanguages + "LEV,,Level,,,,,,,,,,\n"},

@@ -69,8 +69,9 @@ TEST_F(CastTableTest, ABrokenCharacterRowKeepsItsPlace) {
 }
 
 TEST_F(CastTableTest, CostumeRecordReadsEveryColumn) {
-    LoadCostumes("3,0,ui_a,game_a,PEANUT,300,,1,0.5,icon_a,\n"
-                 "3,1,ui_b,game_b,26,0,1204,2,0,icon_b,Christmas\n");
+    LoadCostumes(
+        "3,0,ui_a,game_a,PEANUT,300,,1,0.5,icon_a,\n"
+        "3,1,ui_b,game_b,26,0,1204,2,0,icon_b,Christmas\n");
     auto base = Costumes().GetCostumeData(3, 0);
     ASSERT_NE(base, nullptr);
     EXPECT_EQ(base->CostumeID(), 0);
@@ -99,7 +100,7 @@ TEST_F(CastTableTest, CostumeLookupsByCharacterAndId) {
     const CostumeDataManager::CostumeList* list = Costumes().GetCostumeDataByCharacterID(1);
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->size(), 3u);
-    EXPECT_EQ((*list)[2]->PaymentType(), 1);  // duplicates are all kept, in table order
+    EXPECT_EQ((*list)[2]->PaymentType(), 1);                       // duplicates are all kept, in table order
     EXPECT_EQ(Costumes().GetCostumeData(1, 1)->PaymentType(), 2);  // the first one is found
     EXPECT_EQ(Costumes().GetLengthCostumeList(1), 3);
     EXPECT_EQ(Costumes().CharacterIDList(), (std::vector<int32_t>{1, 2}));
@@ -171,12 +172,12 @@ TEST_F(CastTableTest, CostumeValidationCountsEachBreachWithOneLine) {
     LoadCharacters("0,1\n1,1\n2,1\n3,1\n4,1\n5,1\n6,1\n7,1\n");
     std::string rows;
     for (int c = 0; c < 6; ++c) rows += Row(c, 0);
-    rows += Row(6, 0, "COIN", "", 1);       // base costume needs itself
-    rows += Row(1, 2);                      // costume 2 where 1 belongs
-    rows += Row(2, 1, "CASH");              // sold for money without a product
-    rows += Row(3, 1, "T_RANDOM_BOX");      // a currency the shop does not take
-    rows += Row(9, 0);                      // a character the table lacks
-    LoadCostumes(rows);                     // character 7 has no costume at all
+    rows += Row(6, 0, "COIN", "", 1);   // base costume needs itself
+    rows += Row(1, 2);                  // costume 2 where 1 belongs
+    rows += Row(2, 1, "CASH");          // sold for money without a product
+    rows += Row(3, 1, "T_RANDOM_BOX");  // a currency the shop does not take
+    rows += Row(9, 0);                  // a character the table lacks
+    LoadCostumes(rows);                 // character 7 has no costume at all
     EXPECT_EQ(game::ValidateCostumeData(), 6);
     EXPECT_EQ(ErrorLines(), 6);
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "costume 6_0 needs itself"));

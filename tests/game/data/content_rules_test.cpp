@@ -88,7 +88,8 @@ const std::string kTuningHeader =
     "throwedBallRollSpeed,resultWorseTime,resultNormalTime,expPercentByDistance,expPercentByDeco,"
     "expPercentByFurniture,materialPriceByDia,materialCompensationByDia\n";
 const std::string kTuningRow =
-    "12,24,0.003,3,6,1500,2,1,3,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,360,30,90,0,0,0,5,3\n";
+    "12,24,0.003,3,6,1500,2,1,3,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,360,30,90,0,0,0,5,"
+    "3\n";
 
 // The smallest table set that meets every rule: two levels, two themes, the
 // eight characters, every item, the materials and customers the tutorials
@@ -103,9 +104,11 @@ TableTexts ValidTables() {
         "ThemaID,ThemaType,BackgroundName,LevelLimit\n1,BakeryTown,town_a;town_b,1\n2,Beach,beach_a,1\n";
     t["GameData/1683585220"] =
         "Key,Value\nADBonus_ActiveMinutes_DecoTime,10\nADReward_DecoSeconds,10\nADBonus_ActiveMinutes_Material,10\n"
-        "ADBonus_CoolMinutes_Coin,10\nADReward_MultiplyMaterials,1\nSpeedMode_MultiplyMaterials,0.5\nADReward_Coin,300\n"
+        "ADBonus_CoolMinutes_Coin,10\nADReward_MultiplyMaterials,1\nSpeedMode_MultiplyMaterials,0.5\nADReward_Coin,"
+        "300\n"
         "AdReward_Lobby,PEANUT:5\nAdReward_Lobby_Coin,COIN:300\nAdReward_Lobby_Material,MATERIAL:2\n"
-        "AdReward_Result,COIN:100\nAdReward_Countinue,PEANUT:5\nAdReward_Youtube,PEANUT:30\nReward_Hidden_Coin,COIN:10\n"
+        "AdReward_Result,COIN:100\nAdReward_Countinue,PEANUT:5\nAdReward_Youtube,PEANUT:30\nReward_Hidden_Coin,COIN:"
+        "10\n"
         "Hidden_Coin_DailyLimit,5\nHidden_Coin_MinTime,20\nHidden_Coin_MaxTime,40\nWalker_AD_MinTime,30\n"
         "Walker_AD_MaxTime,60\nReputation_DecoSuccess,0.3\nReputation_DecoOk,0.1\nReputation_DecoFail,-0.2\n"
         "Soboro_Game_LimitTime,15\nRewardCoin_Soboro,50\nSoboro_NeedGuest_Min,3\nSoboro_NeedGuest_Max,5\n"
@@ -250,7 +253,8 @@ TableTexts ValidTables() {
         "Name,Boss_Rocket,,100,\n,,Rocket,,\nE,,,,\n"
         "Name,Boss_Clear,,,\n,,Coin,,\nE,,,,\n";  // an empty weight is 100
     t["InGameData/637830684"] =
-        "PatternName,Type,PN_BakeryTown,PN_Bakeshop,PN_Bathroom,PN_Harlem,PN_HumBakery,PN_Castle,PN_Beach,posY,Batch_type\n"
+        "PatternName,Type,PN_BakeryTown,PN_Bakeshop,PN_Bathroom,PN_Harlem,PN_HumBakery,PN_Castle,PN_Beach,posY,Batch_"
+        "type\n"
         "Coin,Coin,Coin,,,,,,,0,GROUND\n"
         "Block,Block,Ob_Block,,,,,,Ob_Beach_Block,0,GROUND\n"
         "Ball_T,Ball,Ob_Ball,,,,,,,1.5,THROW\n"
@@ -319,7 +323,7 @@ TEST_F(ContentRulesTest, ThePhraseKeysAreTheHundredAndFiftyThreeRowsTheGameReads
 struct Mutation {
     const char* name;
     std::string table;
-    std::string from;   // replaced once; empty: `to` is appended as a row (both empty: the table is left out)
+    std::string from;  // replaced once; empty: `to` is appended as a row (both empty: the table is left out)
     std::string to;
     std::string where;  // "table", "header", the text of the row that breaks, or empty for the appended row
     std::string rule;   // a piece of the rule text
@@ -390,8 +394,10 @@ const std::vector<Mutation> kMutations = {
      "column English holds the control character U+0009"},
     {"text with a C1 control", "StringData/0", "\n6,x,", "\n6,\xc2\x85,", "\n6,",
      "column Korean holds the control character U+0085"},
-    {"name with a delete", kMaterials, "shape basic", "shape\x7f" "basic", "shape",
-     "column NAME holds the control character U+007F"},
+    {"name with a delete", kMaterials, "shape basic",
+     "shape\x7f"
+     "basic",
+     "shape", "column NAME holds the control character U+007F"},
     {"control character in a column name", "StringData/110851459", "ID,Name,Code,end", "ID,Name,Code,No\x01te,end",
      "header", "column name \"No\\x01te\" holds the control character U+0001"},
 

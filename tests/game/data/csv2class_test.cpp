@@ -98,7 +98,7 @@ TEST_F(Csv2ClassTest, SplitFollowsTheEvenQuotesRule) {
         {"a,b", {"a", "b"}},
         {"a,,", {"a", "", ""}},
         {"\"x,y\",z", {"\"x,y\"", "z"}},
-        {"a,b\"c", {"a,b\"c"}},  // one quote after the comma: odd, no split
+        {"a,b\"c", {"a,b\"c"}},     // one quote after the comma: odd, no split
         {"a\"b,c", {"a\"b", "c"}},  // none after it: even, a split
         {"\"\"\"\",a", {"\"\"\"\"", "a"}},
         {"", {""}},

@@ -86,8 +86,8 @@ TEST_F(CustomerDataManagerTest, ARowWhoseTypeOrRewardRateDoesNotReadIsLeftOut) {
 
 TEST_F(CustomerDataManagerTest, OnlyTheFourStyledKindsAreBasic) {
     const std::vector<std::pair<Type, bool>> cases = {
-        {Type::CUPCAKE, true}, {Type::SOBORO, false}, {Type::CHILD, false},
-        {Type::DOUGHNUT, true}, {Type::TART, true},   {Type::MINICAKE, true},
+        {Type::CUPCAKE, true},  {Type::SOBORO, false}, {Type::CHILD, false},
+        {Type::DOUGHNUT, true}, {Type::TART, true},    {Type::MINICAKE, true},
     };
     for (const auto& [type, basic] : cases) {
         EXPECT_EQ(CustomerDataManager::CheckBasicType(type), basic) << engine::EnumName(type);

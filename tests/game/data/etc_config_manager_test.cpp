@@ -77,19 +77,38 @@ TEST_F(EtcConfigTest, BeforeLoadAndAfterClearEveryKeyIsMissing) {
 TEST_F(EtcConfigTest, ValidationReportsEachBreachOnce) {
     // Every key but one missing key and three malformed values.
     std::string text = "Key,Value\n";
-    const char* good[] = {"ADBonus_ActiveMinutes_DecoTime,10", "ADReward_DecoSeconds,10",
-                          "ADBonus_ActiveMinutes_Material,10", "ADBonus_CoolMinutes_Coin,10",
-                          "SpeedMode_MultiplyMaterials,0.5", "ADReward_Coin,300", "AdReward_Lobby,PEANUT:5",
-                          "AdReward_Lobby_Coin,COIN:300", "AdReward_Lobby_Material,MATERIAL:2",
-                          "AdReward_Result,COIN:100", "AdReward_Youtube,PEANUT:30", "Reward_Hidden_Coin,COIN:10",
-                          "Hidden_Coin_DailyLimit,5", "Hidden_Coin_MinTime,20", "Hidden_Coin_MaxTime,40",
-                          "Walker_AD_MinTime,30", "Walker_AD_MaxTime,60", "Reputation_DecoSuccess,0.3",
-                          "Reputation_DecoOk,0.1", "Reputation_DecoFail,-0.2", "Soboro_Game_LimitTime,15",
-                          "RewardCoin_Soboro,50", "Soboro_NeedGuest_Min,3", "Soboro_NeedGuest_Max,5",
-                          "SpecialPackage_Popup_LimitTime,180", "StarterPackage_Popup_Level,5",
-                          "MegaHeadStartDuration_Base,5", "MegaHeadStartDuration_Delta,2",
-                          "ReviewOpen_GamePlayCount,5", "Christmas_Event_CollectCount,50",
-                          "NewYear_Event_CollectCount,10", "NewYear_Event_MaxBagCount,99",
+    const char* good[] = {"ADBonus_ActiveMinutes_DecoTime,10",
+                          "ADReward_DecoSeconds,10",
+                          "ADBonus_ActiveMinutes_Material,10",
+                          "ADBonus_CoolMinutes_Coin,10",
+                          "SpeedMode_MultiplyMaterials,0.5",
+                          "ADReward_Coin,300",
+                          "AdReward_Lobby,PEANUT:5",
+                          "AdReward_Lobby_Coin,COIN:300",
+                          "AdReward_Lobby_Material,MATERIAL:2",
+                          "AdReward_Result,COIN:100",
+                          "AdReward_Youtube,PEANUT:30",
+                          "Reward_Hidden_Coin,COIN:10",
+                          "Hidden_Coin_DailyLimit,5",
+                          "Hidden_Coin_MinTime,20",
+                          "Hidden_Coin_MaxTime,40",
+                          "Walker_AD_MinTime,30",
+                          "Walker_AD_MaxTime,60",
+                          "Reputation_DecoSuccess,0.3",
+                          "Reputation_DecoOk,0.1",
+                          "Reputation_DecoFail,-0.2",
+                          "Soboro_Game_LimitTime,15",
+                          "RewardCoin_Soboro,50",
+                          "Soboro_NeedGuest_Min,3",
+                          "Soboro_NeedGuest_Max,5",
+                          "SpecialPackage_Popup_LimitTime,180",
+                          "StarterPackage_Popup_Level,5",
+                          "MegaHeadStartDuration_Base,5",
+                          "MegaHeadStartDuration_Delta,2",
+                          "ReviewOpen_GamePlayCount,5",
+                          "Christmas_Event_CollectCount,50",
+                          "NewYear_Event_CollectCount,10",
+                          "NewYear_Event_MaxBagCount,99",
                           "Whiteday_Event_DecoCount,10"};
     for (const char* row : good) text += std::string(row) + "\n";
     text += "ADReward_MultiplyMaterials,1.5\n";  // read as integer too
@@ -113,6 +132,5 @@ TEST_F(EtcConfigTest, ValidationReportsEachBreachOnce) {
     EXPECT_EQ(EtcConfigManager::Instance().GetInteger("Game_Countinue_First"), 0);  // the continue price
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"Game_Countinue_First\""));
 }
-
 
 }  // namespace

@@ -136,7 +136,8 @@ TEST_F(InteriorDataManagerTest, DesignNamesComeFromTheLanguageCurrentAtLoad) {
     const std::string header =
         "InteriorID,Korean,English,Japanese,ChineseSimplified,ChineseTraditional,German,Italian,Spanish,French,"
         "Portuguese,Turkish,Russian\n";
-    const std::string text = header + "7_2,의자,Chair,,,,,,,Chaise,,,\n7_2,,Second,,,,,,,Seconde,,,\n3_0,,Wall,,,,,,,,,,\n";
+    const std::string text =
+        header + "7_2,의자,Chair,,,,,,,Chaise,,,\n7_2,,Second,,,,,,,Seconde,,,\n3_0,,Wall,,,,,,,,,,\n";
     InteriorNameManager& names = InteriorNameManager::Instance();
     EXPECT_EQ(names.GetNameByID("7_2"), std::nullopt);  // before the load
     game::MakeInteriorNameLoader()->SetData(text);

@@ -63,9 +63,8 @@ TEST_F(ItemDataTest, ConvertItemIdReadsNamesAndNumbers) {
         bool logs;
     };
     const Case cases[] = {
-        {"PEANUT", 1, false}, {"1", 1, false},   {"", 0, false},     {"0", 0, false},
-        {"NULL", 0, true},    {"HAT", 0, true},  {"COIN", 2, false}, {"1000", 1000, false},
-        {"coin", 0, true},    {"2.5", 0, true},
+        {"PEANUT", 1, false}, {"1", 1, false},    {"", 0, false},        {"0", 0, false},   {"NULL", 0, true},
+        {"HAT", 0, true},     {"COIN", 2, false}, {"1000", 1000, false}, {"coin", 0, true}, {"2.5", 0, true},
     };
     for (const Case& c : cases) {
         world().Capture()->Clear();
@@ -111,8 +110,9 @@ TEST_F(ItemDataTest, RowsBecomeItemsWithTheirDefaults) {
 }
 
 TEST_F(ItemDataTest, CategoriesHoldTheirItemsAndEmptyOnesAreNone) {
-    Load("DT_BONE1,,,DOGTOY,\nCOIN,,,GAME_CASH,\nDT_BONE2,,,DOGTOY,\nDT_BONE3,,,DOGTOY,\n"
-         "DT_BONE4,,,DOGTOY,\nDT_BONE5,,,DOGTOY,\n");
+    Load(
+        "DT_BONE1,,,DOGTOY,\nCOIN,,,GAME_CASH,\nDT_BONE2,,,DOGTOY,\nDT_BONE3,,,DOGTOY,\n"
+        "DT_BONE4,,,DOGTOY,\nDT_BONE5,,,DOGTOY,\n");
     const ItemDataManager::ItemSet* toys = Items().GetByCategory(ITEM_CATEGORY_TYPE::DOGTOY);
     ASSERT_NE(toys, nullptr);
     std::vector<int32_t> ids;
@@ -143,9 +143,9 @@ TEST_F(ItemDataTest, RowsThatCannotBeItemsAreLeftOutOneLineEach) {
         const char* logged;
     };
     const Case cases[] = {
-        {"DT_BONE1,,,Dogtoy,", "Category \"Dogtoy\""},   // names match case
-        {"DT_BONE1,,,,", "Category \"\""},                // required
-        {"DT_BONE1,,,4,", "Category \"4\""},              // names only, no numbers
+        {"DT_BONE1,,,Dogtoy,", "Category \"Dogtoy\""},  // names match case
+        {"DT_BONE1,,,,", "Category \"\""},              // required
+        {"DT_BONE1,,,4,", "Category \"4\""},            // names only, no numbers
         {"DT_BONE1,,,DOGTOY,SHOP", "ConsumePlace \"SHOP\""},
         {"BONE,,,DOGTOY,", "the id is neither"},
         {"NULL,,,DOGTOY,", "the id is neither"},

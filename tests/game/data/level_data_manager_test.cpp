@@ -47,9 +47,10 @@ protected:
 };
 
 TEST_F(LevelDataTest, RewardsReadItemsByNameOrNumberAndMaterialsAfterMat) {
-    Load("1,100,100,COIN;MAT12;PEANUT,500;3;10\n"
-         "2,200,200,,\n"
-         "3,300,300,;;2;;MAT7;,;50;;1;\n");
+    Load(
+        "1,100,100,COIN;MAT12;PEANUT,500;3;10\n"
+        "2,200,200,,\n"
+        "3,300,300,;;2;;MAT7;,;50;;1;\n");
     EXPECT_EQ(Rewards(1), (std::vector<Reward>{{2, -1, 500}, {0, 12, 3}, {1, -1, 10}}));
     EXPECT_TRUE(Rewards(2).empty());
     // Empty pieces are dropped from both lists before they are paired.

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <functional>
-#include <set>
-#include <utility>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
@@ -24,14 +24,36 @@ using DataType = LoadData::DataType;
 
 // The resources of the list, in load order.
 const std::vector<std::string> kListPaths = {
-    "GameData/537517058",    "GameData/1554335889",   "GameData/985623863",    "GameData/1683585220",
-    "GameData/0",            "GameData/2002607933",   "GameData/1786411910",   "GameData/1876815689",
-    "GameData/341516137",    "GameData/800507852",    "GameData/1930809870",   "GameData/2058892670",
-    "GameData/1425593076",   "GameData/130682105",    "GameData/1577992243",   "GameData/251139201",
-    "StringData/0",          "StringData/590907350",  "StringData/677076913",  "StringData/1609055414",
-    "StringData/1787357625", "StringData/1876436624", "StringData/821677808",  "StringData/1841404433",
-    "StringData/2030112969", "StringData/110851459",  "StringData/1986664788", "InGameData/0",
-    "InGameData/637830684",  "InGameData/1072829231",
+    "GameData/537517058",
+    "GameData/1554335889",
+    "GameData/985623863",
+    "GameData/1683585220",
+    "GameData/0",
+    "GameData/2002607933",
+    "GameData/1786411910",
+    "GameData/1876815689",
+    "GameData/341516137",
+    "GameData/800507852",
+    "GameData/1930809870",
+    "GameData/2058892670",
+    "GameData/1425593076",
+    "GameData/130682105",
+    "GameData/1577992243",
+    "GameData/251139201",
+    "StringData/0",
+    "StringData/590907350",
+    "StringData/677076913",
+    "StringData/1609055414",
+    "StringData/1787357625",
+    "StringData/1876436624",
+    "StringData/821677808",
+    "StringData/1841404433",
+    "StringData/2030112969",
+    "StringData/110851459",
+    "StringData/1986664788",
+    "InGameData/0",
+    "InGameData/637830684",
+    "InGameData/1072829231",
 };
 
 DataType TypeOf(const std::string& path) {
@@ -314,7 +336,8 @@ TEST_F(LoadDataTest, ValidationChecksTheTextsThisLoadReadAndMarksTheTuningRowFat
     Step();
     ASSERT_EQ(finished, 1);
     // Every fixture table is "Key,Value": the tuning row lacks all its columns.
-    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "fatal: InGameData/1072829231 header: missing columns initSpeed, "));
+    EXPECT_TRUE(
+        LogContains(engine::LogLevel::Error, "fatal: InGameData/1072829231 header: missing columns initSpeed, "));
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "GameData/0 header: missing columns CharacterID, VoicePitch"));
     EXPECT_FALSE(LogContains(engine::LogLevel::Error, "GameData/0 table: not found"));
     // The early text tables are not in the list; the resources here lack them.
@@ -422,8 +445,10 @@ TEST_F(LoadDataDownloadTest, DownloadsEachTableInTurnAndAFailedOneFallsBackOnFir
     ASSERT_EQ(downloader->urls.size(), 30u);
     EXPECT_EQ(downloader->urls[0],
               "https://sheets.example/spreadsheet/pub?key=gameKey&single=true&output=csv&gid=537517058");
-    EXPECT_EQ(downloader->urls[16], "https://sheets.example/spreadsheet/pub?key=stringKey&single=true&output=csv&gid=0");
-    EXPECT_EQ(downloader->urls[27], "https://sheets.example/spreadsheet/pub?key=inGameKey&single=true&output=csv&gid=0");
+    EXPECT_EQ(downloader->urls[16],
+              "https://sheets.example/spreadsheet/pub?key=stringKey&single=true&output=csv&gid=0");
+    EXPECT_EQ(downloader->urls[27],
+              "https://sheets.example/spreadsheet/pub?key=inGameKey&single=true&output=csv&gid=0");
     ASSERT_EQ(calls->size(), 30u);
     EXPECT_EQ((*calls)[0], "Set GameData/537517058 ID,Value\nsheet,537517058\n");
     EXPECT_EQ((*calls)[3], "Set GameData/1683585220 Key,Value\nGameData/1683585220,1\n");  // from the resource

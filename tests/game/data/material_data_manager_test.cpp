@@ -27,8 +27,8 @@ constexpr const char* kHeader =
     "DROP_LEVEL,SPRITE_ICON,ITEM_ID,DROP_THEMA_ID\n";
 
 // One table row; the cells the tests do not care about are filled in.
-std::string Row(int id, const std::string& deco, int rate, const std::string& theme, int level = 1,
-                int item = -1, const std::string& cream = "NONE", const std::string& vertical = "NONE") {
+std::string Row(int id, const std::string& deco, int rate, const std::string& theme, int level = 1, int item = -1,
+                const std::string& cream = "NONE", const std::string& vertical = "NONE") {
     return std::to_string(id) + ",name,hair_" + std::to_string(id) + "," + deco + "," + cream + "," + vertical +
            ",COIN,10," + std::to_string(rate) + "," + std::to_string(level) + ",deco_" + std::to_string(id) + "," +
            std::to_string(item < 0 ? id : item) + "," + theme + "\n";
@@ -68,8 +68,8 @@ protected:
         return n;
     }
 
-    std::map<ThemaType, int32_t> m_limits = {{ThemaType::BakeryTown, 1}, {ThemaType::Bakeshop, 3},
-                                             {ThemaType::Castle, 5}, {ThemaType::Beach, 1}};
+    std::map<ThemaType, int32_t> m_limits = {
+        {ThemaType::BakeryTown, 1}, {ThemaType::Bakeshop, 3}, {ThemaType::Castle, 5}, {ThemaType::Beach, 1}};
     int32_t m_level = 1;
 };
 
@@ -209,11 +209,11 @@ TEST_F(MaterialDataManagerTest, AThemeWithoutMaterialsDrawsNothing) {
 
 TEST_F(MaterialDataManagerTest, BeachDrawsTheColoursOfEveryThemeThePlayerHasReached) {
     m_level = 3;
-    Load(Row(1, "CREAMCOLOR", 4, "Castle") +     // unlocks at 5
-         Row(2, "CREAMCOLOR", 6, "Bakeshop") +   // unlocks at 3
-         Row(3, "CREAMCOLOR", 2, "BakeryTown") + // unlocks at 1
-         Row(4, "CENTER", 9, "Beach") +          // not a colour
-         Row(5, "CREAMCOLOR", 9, "Harlem") +     // theme without a row
+    Load(Row(1, "CREAMCOLOR", 4, "Castle") +      // unlocks at 5
+         Row(2, "CREAMCOLOR", 6, "Bakeshop") +    // unlocks at 3
+         Row(3, "CREAMCOLOR", 2, "BakeryTown") +  // unlocks at 1
+         Row(4, "CENTER", 9, "Beach") +           // not a colour
+         Row(5, "CREAMCOLOR", 9, "Harlem") +      // theme without a row
          Row(6, "CREAMSHAPE", 9, "BakeryTown"));
     Manager().MakeRandomTable(ThemaType::Beach);
     using Pairs = std::vector<std::pair<int32_t, int32_t>>;
@@ -239,12 +239,10 @@ TEST_F(MaterialDataManagerTest, DropRatesBeyondTheIntegerRangeHoldTheTotalAtItsL
 
 TEST_F(MaterialDataManagerTest, CategoryListsLeaveOutMaterialsOfThemesNotYetReached) {
     m_level = 3;
-    const std::string rows = Row(1, "CENTER", 1, "None", 1, -1, "ALL", "ROUND") +
-                             Row(2, "CENTER", 1, "Castle", 1, -1, "ALL", "ROUND") +
-                             Row(3, "CENTER", 1, "Bakeshop", 1, -1, "ALL", "ROUND") +
-                             Row(4, "CENTER", 1, "Harlem", 1, -1, "ALL", "ROUND") +
-                             Row(5, "CENTER", 1, "None", 1, -1, "ALL", "LOW") +
-                             Row(6, "CREAMSHAPE", 0, "None", 1, -1, "BERET", "NONE");
+    const std::string rows =
+        Row(1, "CENTER", 1, "None", 1, -1, "ALL", "ROUND") + Row(2, "CENTER", 1, "Castle", 1, -1, "ALL", "ROUND") +
+        Row(3, "CENTER", 1, "Bakeshop", 1, -1, "ALL", "ROUND") + Row(4, "CENTER", 1, "Harlem", 1, -1, "ALL", "ROUND") +
+        Row(5, "CENTER", 1, "None", 1, -1, "ALL", "LOW") + Row(6, "CREAMSHAPE", 0, "None", 1, -1, "BERET", "NONE");
     Load(rows);
     auto list = Manager().GetMaterialsByCategories(eDecoType::CENTER, eDecoVerticalType::ROUND, eDecoCreamType::ALL);
     ASSERT_TRUE(list.has_value());
@@ -268,9 +266,8 @@ TEST_F(MaterialDataManagerTest, CategoryListsLeaveOutMaterialsOfThemesNotYetReac
     EXPECT_FALSE(Manager()
                      .GetMaterialsByCategories(eDecoType::CENTER, eDecoVerticalType::DONUT, eDecoCreamType::ALL)
                      .has_value());
-    EXPECT_FALSE(Manager()
-                     .GetMaterialsByCategories(eDecoType::CENTER, eDecoVerticalType::LOW, eDecoCreamType::BOB)
-                     .has_value());
+    EXPECT_FALSE(
+        Manager().GetMaterialsByCategories(eDecoType::CENTER, eDecoVerticalType::LOW, eDecoCreamType::BOB).has_value());
     EXPECT_FALSE(Manager()
                      .GetMaterialsByCategories(eDecoType::FINALE, eDecoVerticalType::NONE, eDecoCreamType::ALL)
                      .has_value());

@@ -142,8 +142,7 @@ TEST_F(NameTablesTest, ClearedNamesAreNoneWithoutTheBeforeLoadWarning) {
 
 TEST_F(NameTablesTest, ValidationWantsANameForEveryCharacterCostumeAndLabel) {
     game::MakeCharacterDataLoader()->SetData("CharacterID,VoicePitch\n0,1\n1,1\n");
-    game::MakeCostumeDataLoader()->SetData(
-        "CharacterID,CostumeID,PaymentType\n0,0,COIN\n1,0,COIN\n1,1,PEANUT\n");
+    game::MakeCostumeDataLoader()->SetData("CharacterID,CostumeID,PaymentType\n0,0,COIN\n1,0,COIN\n1,1,PEANUT\n");
     LoadCharacterNames(NameRow("1", "Pelmo"));
     LoadCostumeNames(NameRow("0_0", "Base") + NameRow("1_0", "Base"));
     std::string labels;

@@ -143,14 +143,14 @@ TEST_F(ProductDataManagerTest, RowsBuildSingleProductsAndPackages) {
 
 TEST_F(ProductDataManagerTest, UnreadableRowsAreLeftOutWithOneLineEachAndTheRestLoads) {
     const std::string bad =
-        "501,,,GOLD,1,,1,COIN,,,,,1,,,,\n"                     // item that is no member
-        "502,,,COIN,1,,1,DOLLAR,,,,,1,,,,\n"                   // payment that is no member
-        "503,,,COIN,1,,1,COIN,,,,,1,,,Easter,\n"               // event that is no member
-        "504,,,COIN;PEANUT,1,,,CASH,,p504,,,1,,,,\n"           // two entries, one count
-        "505,,,COIN;PEANUT,1;2,7,,CASH,,p505,,,1,,,,\n"        // bonus list too short
-        "506,,,COIN;LOLLY,1;2,,,CASH,,p506,,,1,,,,\n"          // package piece that is no member
-        "507,,,,1,,1,COIN,,,,,1,,,,\n"                         // no item
-        "508,,,COIN,1,,1,,,,,,1,,,,\n";                        // no payment
+        "501,,,GOLD,1,,1,COIN,,,,,1,,,,\n"               // item that is no member
+        "502,,,COIN,1,,1,DOLLAR,,,,,1,,,,\n"             // payment that is no member
+        "503,,,COIN,1,,1,COIN,,,,,1,,,Easter,\n"         // event that is no member
+        "504,,,COIN;PEANUT,1,,,CASH,,p504,,,1,,,,\n"     // two entries, one count
+        "505,,,COIN;PEANUT,1;2,7,,CASH,,p505,,,1,,,,\n"  // bonus list too short
+        "506,,,COIN;LOLLY,1;2,,,CASH,,p506,,,1,,,,\n"    // package piece that is no member
+        "507,,,,1,,1,COIN,,,,,1,,,,\n"                   // no item
+        "508,,,COIN,1,,1,,,,,,1,,,,\n";                  // no payment
     LoadProducts(std::string(kProducts) + bad);
     EXPECT_EQ(Errors(), 8u);
     for (int32_t id : {501, 502, 503, 504, 505, 506, 507, 508}) {
@@ -272,7 +272,9 @@ TEST_F(ProductDataManagerTest, LookupsFindWhatTheTableHoldsAndNoneOtherwise) {
 // with the product itself must not compile (it would show the item whose
 // id equals the product's).
 template <class P>
-concept IconCacheTakes = requires(game::ResourceManager& m, const P& p) { m.GetIcon(p); };
+concept IconCacheTakes = requires(game::ResourceManager& m, const P& p) {
+    m.GetIcon(p);
+};
 static_assert(!IconCacheTakes<game::ProductData>);
 static_assert(!IconCacheTakes<game::SetProductData>);
 static_assert(IconCacheTakes<game::ResourceManager::ProductIcon>);

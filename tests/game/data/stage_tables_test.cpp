@@ -16,8 +16,8 @@
 #include "game/data/pattern_item_data_manager.hpp"
 #include "game/data/score_bonus_data_manager.hpp"
 #include "game/data/thema_data_manager.hpp"
-#include "tests/support/temp_dir.hpp"
 #include "tests/game/data/table_load_harness.hpp"
+#include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -78,9 +78,9 @@ TEST_F(StageTablesTest, ThemesAreServedByIdAndByTypeInTableOrder) {
 
 TEST_F(StageTablesTest, ThemeRowsThatDoNotReadAreLeftOutAndTheNextRowOfTheIdCounts) {
     game::MakeThemaDataLoader()->SetData(std::string(kThemaHeader) +
-                                         "2,beach,Track_A,1\n"     // case differs
-                                         "2,8,Track_A,1\n"         // a number, not a name
-                                         "2, Beach,Track_A,1\n"    // white space around the name
+                                         "2,beach,Track_A,1\n"      // case differs
+                                         "2,8,Track_A,1\n"          // a number, not a name
+                                         "2, Beach,Track_A,1\n"     // white space around the name
                                          "4,Harlem,Track_B,high\n"  // level not a number
                                          "2,Beach,Track_Z,2\n");
     game::ThemaDataManager& themes = game::ThemaDataManager::Instance();
@@ -105,11 +105,12 @@ TEST_F(StageTablesTest, ThemeTableWithoutItsBackgroundColumnGivesThemesWithoutSe
 // Bosses
 
 TEST_F(StageTablesTest, BossesAreFoundByThemeFirstRowOfAnIdWinning) {
-    game::MakeBossDataLoader()->SetData("BossID,TemplateGameModelFile,ThemaID\n"
-                                        "1,Boss_Robot,3\n"
-                                        "1,Boss_Other,4\n"
-                                        "2,Boss_Robot_B,3\n"
-                                        "3,Boss_Beach,8\n");
+    game::MakeBossDataLoader()->SetData(
+        "BossID,TemplateGameModelFile,ThemaID\n"
+        "1,Boss_Robot,3\n"
+        "1,Boss_Other,4\n"
+        "2,Boss_Robot_B,3\n"
+        "3,Boss_Beach,8\n");
     game::BossDataManager& bosses = game::BossDataManager::Instance();
     game::BossDataManager::BossDataPtr town = bosses.GetBossDataByThemaId(3);
     ASSERT_TRUE(town);
@@ -143,9 +144,10 @@ TEST_F(StageTablesTest, PatternItemsAreNoneBeforeAnyLoad) {
 }
 
 TEST_F(StageTablesTest, PatternItemsReadTheirKindPlacementAndHeight) {
-    game::MakePatternItemDataLoader()->SetData(PatternItems("Coin,Coin,Coin,,,,,,,0.6,GROUND\n"
-                                                            "Ball_T,Ball,Ob_Ball,,,,,,,1.5,THROW\n"
-                                                            "Wide,WideHurdle,Ob_Wide,,,,,,,0,None\n"));
+    game::MakePatternItemDataLoader()->SetData(
+        PatternItems("Coin,Coin,Coin,,,,,,,0.6,GROUND\n"
+                     "Ball_T,Ball,Ob_Ball,,,,,,,1.5,THROW\n"
+                     "Wide,WideHurdle,Ob_Wide,,,,,,,0,None\n"));
     game::PatternItemDataManager& items = game::PatternItemDataManager::Instance();
     game::PatternItemDataManager::PatternItemDataPtr ball = items.GetPatternItemData("Ball_T");
     ASSERT_TRUE(ball);
@@ -176,16 +178,10 @@ TEST_F(StageTablesTest, TemplateNamesFallBackToBakeryTown) {
         ThemaType theme;
         const char* expected;
     } cases[] = {
-        {ThemaType::BakeryTown, "Ob_Town"},
-        {ThemaType::Bakeshop, "Ob_Shop"},
-        {ThemaType::Bathroom, "Ob_Bath"},
-        {ThemaType::Harlem, "Ob_Harlem"},
-        {ThemaType::HumBakery, "Ob_Hum"},
-        {ThemaType::Beach, "Ob_Beach"},
+        {ThemaType::BakeryTown, "Ob_Town"}, {ThemaType::Bakeshop, "Ob_Shop"}, {ThemaType::Bathroom, "Ob_Bath"},
+        {ThemaType::Harlem, "Ob_Harlem"},   {ThemaType::HumBakery, "Ob_Hum"}, {ThemaType::Beach, "Ob_Beach"},
         {ThemaType::Castle, "Ob_Town"},  // its own column is empty
-        {ThemaType::Turnel, "Ob_Town"},
-        {ThemaType::None, "Ob_Town"},
-        {static_cast<ThemaType>(42), "Ob_Town"},
+        {ThemaType::Turnel, "Ob_Town"},     {ThemaType::None, "Ob_Town"},     {static_cast<ThemaType>(42), "Ob_Town"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.theme));
@@ -194,11 +190,12 @@ TEST_F(StageTablesTest, TemplateNamesFallBackToBakeryTown) {
 }
 
 TEST_F(StageTablesTest, TemplateNamesOfAThemeAreListedOnceInTableOrderWithoutEmptyOnes) {
-    game::MakePatternItemDataLoader()->SetData(PatternItems("Block,Block,Ob_Block,,,,,Ob_Castle_Block,,0,GROUND\n"
-                                                            "Empty,Block,,,,,,,,0,GROUND\n"
-                                                            "Coin,Coin,Coin,,,,,,,0,GROUND\n"
-                                                            "Block_L,Block,Ob_Block,,,,,,,0,GROUND\n"
-                                                            "Statue,Block,Ob_Statue,,,,,Ob_Castle_Block,,0,GROUND\n"));
+    game::MakePatternItemDataLoader()->SetData(
+        PatternItems("Block,Block,Ob_Block,,,,,Ob_Castle_Block,,0,GROUND\n"
+                     "Empty,Block,,,,,,,,0,GROUND\n"
+                     "Coin,Coin,Coin,,,,,,,0,GROUND\n"
+                     "Block_L,Block,Ob_Block,,,,,,,0,GROUND\n"
+                     "Statue,Block,Ob_Statue,,,,,Ob_Castle_Block,,0,GROUND\n"));
     game::PatternItemDataManager& items = game::PatternItemDataManager::Instance();
     EXPECT_EQ(items.GetPattermItemTemplateNamesByThema(ThemaType::BakeryTown),
               (std::vector<std::string>{"Ob_Block", "Coin", "Ob_Statue"}));
@@ -207,15 +204,15 @@ TEST_F(StageTablesTest, TemplateNamesOfAThemeAreListedOnceInTableOrderWithoutEmp
 }
 
 TEST_F(StageTablesTest, LaterPatternItemOfANameWinsInItsFirstPlace) {
-    game::MakePatternItemDataLoader()->SetData(PatternItems("Block,Block,Ob_Old,,,,,,,0,GROUND\n"
-                                                            "Coin,Coin,Coin,,,,,,,0,GROUND\n"
-                                                            "Block,Hurdle,Ob_New,,,,,,,0,THROW\n"));
+    game::MakePatternItemDataLoader()->SetData(
+        PatternItems("Block,Block,Ob_Old,,,,,,,0,GROUND\n"
+                     "Coin,Coin,Coin,,,,,,,0,GROUND\n"
+                     "Block,Hurdle,Ob_New,,,,,,,0,THROW\n"));
     game::PatternItemDataManager& items = game::PatternItemDataManager::Instance();
     ASSERT_TRUE(items.GetPatternItemData("Block"));
     EXPECT_EQ(items.GetPatternItemData("Block")->type, TYPE::Hurdle);
     EXPECT_EQ(items.GetPatternItemData("Block")->PN_BakeryTown, "Ob_New");
-    EXPECT_EQ(items.GetPattermItemTemplateNamesByThema(ThemaType::Beach),
-              (std::vector<std::string>{"Ob_New", "Coin"}));
+    EXPECT_EQ(items.GetPattermItemTemplateNamesByThema(ThemaType::Beach), (std::vector<std::string>{"Ob_New", "Coin"}));
 }
 
 TEST_F(StageTablesTest, PatternItemLoadWithoutUsableRowsKeepsWhatWasThereAndAnyOtherReplacesIt) {
@@ -239,12 +236,13 @@ TEST_F(StageTablesTest, PatternItemLoadWithoutUsableRowsKeepsWhatWasThereAndAnyO
 }
 
 TEST_F(StageTablesTest, PatternItemRowsWithAnUnknownKindOrPlacementAreLeftOut) {
-    game::MakePatternItemDataLoader()->SetData(PatternItems("Coin,Coin,Coin,,,,,,,0,GROUND\n"
-                                                            "Ball_T,Ball,Ob_Ball,,,,,,,1.5,AIR\n"
-                                                            "Ball_E,Ball,Ob_Ball,,,,,,,1.5,\n"
-                                                            "Item01,11,It_Boost,,,,,,,0,GROUND\n"
-                                                            "Item02,item_02,It_Shield,,,,,,,0,GROUND\n"
-                                                            "Slope,Slope,Ob_Slope,,,,,,,up,GROUND\n"));
+    game::MakePatternItemDataLoader()->SetData(
+        PatternItems("Coin,Coin,Coin,,,,,,,0,GROUND\n"
+                     "Ball_T,Ball,Ob_Ball,,,,,,,1.5,AIR\n"
+                     "Ball_E,Ball,Ob_Ball,,,,,,,1.5,\n"
+                     "Item01,11,It_Boost,,,,,,,0,GROUND\n"
+                     "Item02,item_02,It_Shield,,,,,,,0,GROUND\n"
+                     "Slope,Slope,Ob_Slope,,,,,,,up,GROUND\n"));
     game::PatternItemDataManager& items = game::PatternItemDataManager::Instance();
     EXPECT_TRUE(items.GetPatternItemData("Coin"));
     for (const char* name : {"Ball_T", "Ball_E", "Item01", "Item02", "Slope"}) {
@@ -367,8 +365,9 @@ TEST_F(StageTablesTest, ScoreBonusRefusesASecondLoadUntilCleared) {
     loader->SetData(std::string(kBonusHeader) + "Normal,PEANUT,9,100\nHard,COIN,1,1\n");
     EXPECT_EQ(Bonuses(), (std::vector<Bonus>{{P::Normal, ItemID::COIN, 50, 800.0f}}));
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "스코어 보너스 데이터 로드 에러"));
-    EXPECT_FALSE(LogContains(engine::LogLevel::Info, "Score Bonus Data Loaded : Difficulty,ItemID,Count,TargetScore\n"
-                                                     "Normal,PEANUT"));
+    EXPECT_FALSE(LogContains(engine::LogLevel::Info,
+                             "Score Bonus Data Loaded : Difficulty,ItemID,Count,TargetScore\n"
+                             "Normal,PEANUT"));
 
     loader->DataClear();
     EXPECT_TRUE(Bonuses().empty());
@@ -394,9 +393,7 @@ TEST_F(StageTablesTest, ScoreBonusRowsWithAnUnknownDifficultyOrItemAreLeftOut) {
 
 class StageTablesLoadTest : public StageTablesTest {
 protected:
-    void WriteContent(const std::map<std::string, std::string>& tables) {
-        m_load.Write(tables);
-    }
+    void WriteContent(const std::map<std::string, std::string>& tables) { m_load.Write(tables); }
 
     static std::map<std::string, std::string> Tables(const std::string& bonusTarget) {
         return {

@@ -35,7 +35,8 @@ TEST_F(TableResourceCatalogTest, EveryModelAndIconTheTablesNameIsAResource) {
     const auto costumes = catalog.Costumes();
     EXPECT_EQ(costumes.size(), 18u);
     for (const auto& costume : costumes) {
-        EXPECT_TRUE(engine::Resources::Exists(catalog.characterModelPath + costume.gameModelFile)) << costume.gameModelFile;
+        EXPECT_TRUE(engine::Resources::Exists(catalog.characterModelPath + costume.gameModelFile))
+            << costume.gameModelFile;
     }
     const auto customers = catalog.CustomerModels();
     EXPECT_EQ(customers.size(), 11u);

@@ -173,11 +173,11 @@ TEST_F(VehicleTablesTest, ARowWhosePaymentOrSkillNamesNothingIsSkippedWithOneLin
         std::string logged;
     };
     const std::vector<Case> cases = {
-        {"", "", "PaymentType \"\""},          {"GOLD", "", "PaymentType \"GOLD\""},
-        {"coin", "", "PaymentType \"coin\""},  {"NULL", "", "PaymentType \"NULL\""},
-        {"0", "", "PaymentType \"0\""},        {"99", "", "PaymentType \"99\""},
-        {"COIN", "Fly", "Skills \"Fly\""},     {"COIN", "superjump", "Skills \"superjump\""},
-        {"COIN", "3", "Skills \"3\""},         {"COIN", "Glide;Teleport", "Skills \"Glide;Teleport\""},
+        {"", "", "PaymentType \"\""},         {"GOLD", "", "PaymentType \"GOLD\""},
+        {"coin", "", "PaymentType \"coin\""}, {"NULL", "", "PaymentType \"NULL\""},
+        {"0", "", "PaymentType \"0\""},       {"99", "", "PaymentType \"99\""},
+        {"COIN", "Fly", "Skills \"Fly\""},    {"COIN", "superjump", "Skills \"superjump\""},
+        {"COIN", "3", "Skills \"3\""},        {"COIN", "Glide;Teleport", "Skills \"Glide;Teleport\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.paymentType + " / " + c.skills);

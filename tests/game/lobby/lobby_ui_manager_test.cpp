@@ -20,12 +20,12 @@
 #include "game/profile/my_info.hpp"
 #include "game/profile/user_task_manager.hpp"
 #include "game/services/analytics_event.hpp"
-#include "game/ui/settings/naver_cafe_popup.hpp"
 #include "game/services/web_links.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 #include "game/ui/popup/popup_manager.hpp"
 #include "game/ui/popup/reward_popups.hpp"
 #include "game/ui/popup/ui_manager.hpp"
+#include "game/ui/settings/naver_cafe_popup.hpp"
 #include "platform/ads/fake_ads.hpp"
 #include "platform/analytics/fake_analytics.hpp"
 #include "platform/device/fake_device_info.hpp"
@@ -37,8 +37,8 @@
 namespace lobby_test {
 namespace {
 
-using game::LoadingIndicatorHost;
 using game::ITEM_PREDEFINED_ID;
+using game::LoadingIndicatorHost;
 using game::LobbyUIManager;
 using Events = std::vector<std::string>;
 
@@ -190,14 +190,18 @@ TEST_F(LobbyTest, AdRewardsAreCreditedBeforeTheirPopupOpens) {
              ASSERT_TRUE(engine::EventSystem::Click(*button));
          },
          {"open 1 x5 ADS_REWARD_TEXT (gained 5)"}},
-        {"walker offer 0", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(0); },
+        {"walker offer 0",
+         [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(0); },
          {"open 1 x5 ADS_REWARD_TEXT (gained 5)"}},
-        {"walker offer 3", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(3); },
+        {"walker offer 3",
+         [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(3); },
          {"open 1 x5 ADS_REWARD_TEXT (gained 5)"}},
-        {"walker offer 1", [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(1); },
+        {"walker offer 1",
+         [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(1); },
          {"open 2 x300 ADS_REWARD_COIN_TEXT (gained 300)"}},
         {"walker offer 2: only the count of its value counts",
-         [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(2); }, {"material deco_7 x2 (gained 2)"}},
+         [](LobbyUIManager& l) { l.OnRewardAdsLobbyButtonClicked(2); },
+         {"material deco_7 x2 (gained 2)"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -509,8 +513,9 @@ namespace {
 TEST_F(LobbyTest, TheSceneExtensionRunsOnceForEachBuildOfTheLobby) {
     Events seen;
     game::SetLobbySceneExtension([&](game::LobbyScene& scene) {
-        seen.push_back(std::string(scene.lobby ? "lobby" : "no lobby") + (scene.popups.confirm.popup ? ", popups" : "") +
-                       ", started " + std::to_string(trace.LinesStartingWith("lobby start").size()));
+        seen.push_back(std::string(scene.lobby ? "lobby" : "no lobby") +
+                       (scene.popups.confirm.popup ? ", popups" : "") + ", started " +
+                       std::to_string(trace.LinesStartingWith("lobby start").size()));
     });
     OpenLobby();
     engine::SceneManager::LoadScene("InGame");
@@ -619,8 +624,7 @@ TEST_F(LobbyTest, ABonusVideoStartsItsPeriodAndItsButton) {
          &game::MyInfo::LastADBonusDecoTime},
         {"materials", &LobbyUIManager::OnClickADBonusMaterials, &LobbyUIManager::btnADMaterial,
          &game::MyInfo::LastADBonusMaterialTime},
-        {"coins", &LobbyUIManager::OnClickADBonusCoin, &LobbyUIManager::btnADCoin,
-         &game::MyInfo::LastADBonusCoinTime},
+        {"coins", &LobbyUIManager::OnClickADBonusCoin, &LobbyUIManager::btnADCoin, &game::MyInfo::LastADBonusCoinTime},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

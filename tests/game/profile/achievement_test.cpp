@@ -291,9 +291,10 @@ TEST_F(AchievementManagerTest, FortySavedRecordsReadWithFortyThreeAchievements) 
 
 TEST_F(AchievementManagerTest, BrokenDefinitionRowsGiveDefaultsAndOneLineEach) {
     m_strings = "ID,Korean,English\n";
-    SetRows("0,DECO_FAIL,,,0;x,PEANUT,7,1\n"
-            "1,NOT_AN_EVENT,,,5,PEANUT,1,1\n"
-            "2,MAX,,,5,PEANUT,1,1\n");
+    SetRows(
+        "0,DECO_FAIL,,,0;x,PEANUT,7,1\n"
+        "1,NOT_AN_EVENT,,,5,PEANUT,1,1\n"
+        "2,MAX,,,5,PEANUT,1,1\n");
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "CompleteCountList"));
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "1 reward counts for 2 tiers"));
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "\"NOT_AN_EVENT\" is not a task event name"));

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/profile/user_task_manager.hpp"
-#include "tests/game/profile/task_trace.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/profile/task_trace.hpp"
 
 namespace {
 
@@ -30,7 +30,9 @@ protected:
     void Listen() {
         StartHub();
         m_token = CharacterInventory::Event_OnObtainCostume->Subscribe(
-            [this](int32_t character, int32_t costume, bool reAdd) { m_obtained.emplace_back(character, costume, reAdd); });
+            [this](int32_t character, int32_t costume, bool reAdd) {
+                m_obtained.emplace_back(character, costume, reAdd);
+            });
     }
     // The whole collection, character by character, in the order gained.
     std::vector<std::pair<int32_t, std::vector<int32_t>>> Owned() {
@@ -104,15 +106,16 @@ TEST_F(CharacterInventoryTest, OwnershipSurvivesARestartInTheOrderGained) {
     Inventory().AddCostume(0, 0, true, false);
     Restart();
     m_tasks.Clear();  // what the first process reported
-    EXPECT_EQ(Owned(), (std::vector<std::pair<int32_t, std::vector<int32_t>>>{
-                           {1, {0, 3}}, {6, {0, 2}}, {0, {0}}}));
-    EXPECT_EQ(Stored(),
-              R"({"CharacterList":[{"ID":1,"CostumeList":[0,3]},{"ID":6,"CostumeList":[0,2]},{"ID":0,"CostumeList":[0]}]})");
+    EXPECT_EQ(Owned(), (std::vector<std::pair<int32_t, std::vector<int32_t>>>{{1, {0, 3}}, {6, {0, 2}}, {0, {0}}}));
+    EXPECT_EQ(
+        Stored(),
+        R"({"CharacterList":[{"ID":1,"CostumeList":[0,3]},{"ID":6,"CostumeList":[0,2]},{"ID":0,"CostumeList":[0]}]})");
     EXPECT_TRUE(Reports().empty());  // loading reports nothing
 }
 
 TEST_F(CharacterInventoryTest, SavedListWithoutPelmoStillOwnsHimUntilTheNextAdd) {
-    Prefs().SetString("CharacterList", R"({"CharacterList":[{"ID":3,"CostumeList":[0,0,1]},{"ID":3,"CostumeList":[2]}]})");
+    Prefs().SetString("CharacterList",
+                      R"({"CharacterList":[{"ID":3,"CostumeList":[0,0,1]},{"ID":3,"CostumeList":[2]}]})");
     EXPECT_EQ(Owned(), (std::vector<std::pair<int32_t, std::vector<int32_t>>>{{1, {0}}, {3, {0, 1, 2}}}));
     // Loading rewrites nothing; the next gain saves the whole collection.
     EXPECT_EQ(Stored(), R"({"CharacterList":[{"ID":3,"CostumeList":[0,0,1]},{"ID":3,"CostumeList":[2]}]})");
@@ -158,8 +161,8 @@ TEST_F(CharacterInventoryTest, ColliderTableCoversCharactersZeroToSevenOnly) {
         engine::Vector3 size;
     };
     const Case cases[] = {
-        {0, {0, 0.7f, 0}, {1.5f, 1.8f, 1}}, {1, {0, 1, 0}, {1, 1.7f, 1}},     {2, {0, 1, 0}, {1.8f, 1.4f, 1}},
-        {3, {0, 0.5f, 0.2f}, {1, 1, 1.6f}}, {4, {0, 1, 0}, {1, 2, 1}},        {5, {0, 0.6f, 0}, {1.2f, 1.2f, 1}},
+        {0, {0, 0.7f, 0}, {1.5f, 1.8f, 1}}, {1, {0, 1, 0}, {1, 1.7f, 1}},       {2, {0, 1, 0}, {1.8f, 1.4f, 1}},
+        {3, {0, 0.5f, 0.2f}, {1, 1, 1.6f}}, {4, {0, 1, 0}, {1, 2, 1}},          {5, {0, 0.6f, 0}, {1.2f, 1.2f, 1}},
         {6, {0, 1, 0}, {1.4f, 1.6f, 1}},    {7, {0, 0.6f, 0}, {1.4f, 1.5f, 1}},
     };
     for (const Case& c : cases) {

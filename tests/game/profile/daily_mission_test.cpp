@@ -179,7 +179,10 @@ TEST_F(DailyMissionTest, ALetterOfANonAsciiWordIsOneWholeCharacter) {
         {"Korean", "도넛", {"도", "넛"}},
         {"German", "Müsli", {"M", "ü", "s", "l", "i"}},
         {"four-byte character", "🍩Ä", {"🍩", "Ä"}},
-        {"broken byte", "A\xFF" "B", {"A", "\xFF", "B"}},
+        {"broken byte",
+         "A\xFF"
+         "B",
+         {"A", "\xFF", "B"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -11,22 +11,22 @@
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world.hpp"
-#include "game/profile/user_task_manager.hpp"
-#include "tests/game/profile/task_trace.hpp"
 #include "game/data/item_data_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 #include "tests/game/data/predefined_item_table.hpp"
+#include "tests/game/profile/task_trace.hpp"
 
 namespace {
 
 using game::Inventory;
 using game::InventoryEventType;
+using game::Item;
 using game::ITEM_CATEGORY_TYPE;
 using game::ITEM_PREDEFINED_ID;
-using game::Item;
 using game::ON_ITEM_EVENT_DELEGATE;
-using game::UserTaskManager;
 using game::USERTASK_EVENT_TYPE;
+using game::UserTaskManager;
 
 // The thirteen predefined items and a few others; ids 30, 31 (dog toys),
 // 15 (a run item) and 40 (a plain number) are saved in "ItemList".
@@ -168,7 +168,7 @@ TEST_F(InventoryTest, AFailingConsumeChangesNothingAndTellsNobody) {
 
     EXPECT_FALSE(Inv().ConsumeItem(ITEM_PREDEFINED_ID::PEANUT, 5));
     EXPECT_FALSE(Inv().ConsumeItem(kBone1, 2));
-    EXPECT_FALSE(Inv().ConsumeItem(999));                     // not held, not an item
+    EXPECT_FALSE(Inv().ConsumeItem(999));     // not held, not an item
     EXPECT_FALSE(Inv().ConsumeItem(kBone2));  // an item, not held
     EXPECT_FALSE(Inv().ConsumeItem(Inventory::ItemPtr(), 1));
 
@@ -502,8 +502,8 @@ TEST_F(InventoryTest, StartingPointItemsAreTheHeldOnesByDisplayOrder) {
 
 TEST_F(InventoryTest, ScoreMultiplierIsStoredWithoutEvents) {
     Recorder recorder;
-    auto token = Events().AddListener(InventoryEventType::ADD, ITEM_PREDEFINED_ID::S_MULTIPLY_SCORE,
-                                      recorder.Listener());
+    auto token =
+        Events().AddListener(InventoryEventType::ADD, ITEM_PREDEFINED_ID::S_MULTIPLY_SCORE, recorder.Listener());
     Inv().SetScoreMultiplier(3);
     EXPECT_EQ(Inv().GetItemCount(ITEM_PREDEFINED_ID::S_MULTIPLY_SCORE), 3);
     EXPECT_EQ(OnDisk("ScoreMultiplier"), "3");

@@ -43,7 +43,8 @@ TEST_F(MaterialInventoryTest, AFreshStoreHoldsNothingAndSavesTheEmptyList) {
 TEST_F(MaterialInventoryTest, CountsAreSavedAtOnceInTheirOrderAndSurviveARestart) {
     Inventory().AddMaterial(5, 12);
     Inventory().AddMaterial(9, 999);
-    const std::string expected = R"({"MaterialList":[{"ItemID":5,"MaterialCount":12},{"ItemID":9,"MaterialCount":999}]})";
+    const std::string expected =
+        R"({"MaterialList":[{"ItemID":5,"MaterialCount":12},{"ItemID":9,"MaterialCount":999}]})";
     EXPECT_EQ(Saved(), expected);
     EXPECT_EQ(OnDisk(kKey), expected);  // no flush needed
 
@@ -114,7 +115,8 @@ TEST_F(MaterialInventoryTest, AStoredListIsCutToTheCapSummedAndWrittenBackAtOnce
                             R"({"ItemID":6,"MaterialCount":5}]})");
     Rebuild();
     EXPECT_EQ(Describe(), "5:999 6:9");
-    const std::string expected = R"({"MaterialList":[{"ItemID":5,"MaterialCount":999},{"ItemID":6,"MaterialCount":9}]})";
+    const std::string expected =
+        R"({"MaterialList":[{"ItemID":5,"MaterialCount":999},{"ItemID":6,"MaterialCount":9}]})";
     EXPECT_EQ(Saved(), expected);
     EXPECT_EQ(OnDisk(kKey), expected);
     EXPECT_EQ(ErrorCount(), 0u);

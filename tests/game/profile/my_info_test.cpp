@@ -15,18 +15,18 @@
 #include "engine/resource/resources.hpp"
 #include "engine/text/enum_names.hpp"
 #include "game/core/sound_manager.hpp"
-#include "game/profile/user_task_manager.hpp"
-#include "tests/game/profile/task_trace.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/data/level_data_manager.hpp"
 #include "game/profile/character_inventory.hpp"
 #include "game/profile/inventory.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "game/profile/vehicle_inventory.hpp"
 #include "game/services/analytics_event.hpp"
 #include "platform/analytics/fake_analytics.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
 #include "tests/game/data/predefined_item_table.hpp"
+#include "tests/game/profile/task_trace.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -228,7 +228,7 @@ TEST_F(MyInfoTest, LifetimeTotalsStartFromHeldCountsAndFollowListenedAdds) {
     inv.AddItem(ITEM_PREDEFINED_ID::COIN, 40);
     inv.AddItem(ITEM_PREDEFINED_ID::PEANUT, 3);
     inv.AddItem(game::ToInt(ITEM_PREDEFINED_ID::COIN), 1000, false);  // nobody told
-    inv.ConsumeItem(ITEM_PREDEFINED_ID::COIN, 200);                  // totals never shrink
+    inv.ConsumeItem(ITEM_PREDEFINED_ID::COIN, 200);                   // totals never shrink
     EXPECT_EQ(info.MyTotalCoin(), 290);
     EXPECT_EQ(info.MyTotalDia(), 10);
     EXPECT_EQ(OnDisk("MyTotalCoin"), "290");
@@ -260,9 +260,9 @@ TEST_F(MyInfoTest, EnoughExperienceForThreeLevelsRaisesThreeTimesWithEveryReport
     EXPECT_EQ(OnDisk("Exp"), "50");
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(Reports(), (std::vector<std::string>{"task LEVEL_UP 0 2", "task LEVEL_UP 0 3", "task LEVEL_UP 0 4"}));
-    EXPECT_EQ(Analytics(), (std::vector<Sent>{{"level_up", {{"level", 2}}},
-                                              {"level_up", {{"level", 3}}},
-                                              {"level_up", {{"level", 4}}}}));
+    EXPECT_EQ(
+        Analytics(),
+        (std::vector<Sent>{{"level_up", {{"level", 2}}}, {"level_up", {{"level", 3}}}, {"level_up", {{"level", 4}}}}));
     std::vector<std::string> played;
     for (const std::string& line : engine::AudioLog::Lines()) {
         if (line.rfind("play ", 0) == 0) played.push_back(line);
@@ -283,8 +283,8 @@ TEST_F(MyInfoTest, AddExpAtTheTopAndOffTheTable) {
         size_t levelUps;
     };
     const Case cases[] = {
-        {"1", "0", 99.0f, 1, 99.0f, 0},     // just short
-        {"1", "0", 100.0f, 2, 0.0f, 1},     // exactly the requirement
+        {"1", "0", 99.0f, 1, 99.0f, 0},       // just short
+        {"1", "0", 100.0f, 2, 0.0f, 1},       // exactly the requirement
         {"4", "390", 5000.0f, 5, 500.0f, 1},  // past the last level: the bar stays full
         {"5", "0", 10000.0f, 5, 500.0f, 0},
         {"3", "10", -20.0f, 3, -10.0f, 0},
@@ -359,8 +359,8 @@ TEST_F(MyInfoTest, ReputationLosesOnePointPerWholeWeekAway) {
         EXPECT_EQ(Info().GetReputationList().size(), 2u) << c.stored;
         EXPECT_EQ(Info().GetReputationList().back().date, kToday) << c.stored;
         EXPECT_EQ(Info().CurrentReputation(), c.want) << c.stored;
-        EXPECT_EQ(OnDisk("MyReputationList"), std::string(c.stored) + "/" + kToday + "," +
-                                                  engine::FormatNumber(c.want, "0.00"));
+        EXPECT_EQ(OnDisk("MyReputationList"),
+                  std::string(c.stored) + "/" + kToday + "," + engine::FormatNumber(c.want, "0.00"));
         MyInfo::DataClear();
     }
 }
@@ -645,20 +645,36 @@ TEST_F(MyInfoTest, EveryChangeIsStoredAtOnce) {
         std::vector<std::pair<std::string, std::string>> stored;
     };
     const std::vector<Case> cases = {
-        {"success", [](MyInfo& i) { i.AddDecoCount(true); },
+        {"success",
+         [](MyInfo& i) { i.AddDecoCount(true); },
          {{"TotalDecoCount", "1"}, {"SuccessDecoCount", "1"}, {"FailDecoCount", "0"}}},
-        {"fail", [](MyInfo& i) { i.AddDecoCount(false); },
+        {"fail",
+         [](MyInfo& i) { i.AddDecoCount(false); },
          {{"TotalDecoCount", "2"}, {"SuccessDecoCount", "1"}, {"FailDecoCount", "1"}}},
         {"score", [](MyInfo& i) { i.AddTotalScore(900); }, {{"MyTotalScore", "900"}}},
-        {"score never wraps", [](MyInfo& i) { i.AddTotalScore(std::numeric_limits<int64_t>::max()); },
+        {"score never wraps",
+         [](MyInfo& i) { i.AddTotalScore(std::numeric_limits<int64_t>::max()); },
          {{"MyTotalScore", "9223372036854775807"}}},
-        {"hidden coin", [](MyInfo& i) { i.AddHiddenCoinCount(); i.AddHiddenCoinCount(); },
+        {"hidden coin",
+         [](MyInfo& i) {
+             i.AddHiddenCoinCount();
+             i.AddHiddenCoinCount();
+         },
          {{"DailyHiddenCoinCount", "2"}}},
-        {"hidden coin time", [](MyInfo& i) { i.UpdateHiddenCoinTime(); },
+        {"hidden coin time",
+         [](MyInfo& i) { i.UpdateHiddenCoinTime(); },
          {{"DailyHiddenCoinCount", "0"}, {"LastHiddenCoinRewardTime", "12/17/2026 10:30:00"}}},
-        {"ad times", [](MyInfo& i) { i.UpdateADBonusDecoTime(); i.UpdateADBonusMaterialTime(); },
+        {"ad times",
+         [](MyInfo& i) {
+             i.UpdateADBonusDecoTime();
+             i.UpdateADBonusMaterialTime();
+         },
          {{"LastAdRewardDecoTime", "12/17/2026 10:30:00"}, {"LastAdRewardMaterialTime", "12/17/2026 10:30:00"}}},
-        {"package", [](MyInfo& i) { i.SetPackageID(2003); i.ActivatePackage(); },
+        {"package",
+         [](MyInfo& i) {
+             i.SetPackageID(2003);
+             i.ActivatePackage();
+         },
          {{"LastPackageID", "2003"}, {"ActivatePackage", "1"}}},
         {"package off", [](MyInfo& i) { i.DeactivatePackage(); }, {{"ActivatePackage", "0"}}},
         {"flags",
@@ -674,7 +690,12 @@ TEST_F(MyInfoTest, EveryChangeIsStoredAtOnce) {
           {"FirstEnterBarber", "1"},
           {"FristZoomIn", "1"},
           {"FirstTouchNPC", "1"}}},
-        {"speed", [](MyInfo& i) { i.SetSpeedMode(true); i.SetSpeedMode(false); }, {{"SpeedMode", "0"}}},
+        {"speed",
+         [](MyInfo& i) {
+             i.SetSpeedMode(true);
+             i.SetSpeedMode(false);
+         },
+         {{"SpeedMode", "0"}}},
         {"event deco", [](MyInfo& i) { i.SuccessEventDeco(); }, {{"DecoWhitedayEvent", "1"}}},
         {"play count", [](MyInfo& i) { i.AddRunGamePlayCount(); }, {{"TotalPlayCount", "1"}}},
     };

@@ -13,8 +13,8 @@
 namespace {
 
 using game::UserTask;
-using game::UserTaskManager;
 using game::USERTASK_EVENT_TYPE;
+using game::UserTaskManager;
 using Lines = std::vector<std::string>;
 using Rule = UserTask::PROGRESS_TYPE;
 
@@ -68,8 +68,8 @@ TEST_F(UserTaskManagerTest, ResetListsOrTheirFlagsAndSkipTheRestSilently) {
         int32_t want;
     };
     const Case cases[] = {
-        {"START_RUNNING;OBTAIN_ITEM", 5}, {"NONE;MAX", 0}, {"", 0},
-        {"OBTAIN_COIN;;start_running;junk;4", 2}, {"OBTAIN_COIN;OBTAIN_COIN", 2},
+        {"START_RUNNING;OBTAIN_ITEM", 5}, {"NONE;MAX", 0}, {"", 0}, {"OBTAIN_COIN;;start_running;junk;4", 2},
+        {"OBTAIN_COIN;OBTAIN_COIN", 2},
     };
     const size_t before = LogLines().size();
     for (const Case& c : cases) EXPECT_EQ(UserTaskManager::GetResetEventTypeIDList(c.text), c.want) << c.text;
@@ -128,11 +128,13 @@ TEST_F(UserTaskManagerTest, EveryEntryPointReportsItsEvents) {
         {"score of Macaron", [](auto& h) { h.OnObtainScore(7, 5); }, {"task OBTAIN_SCORE_MACARON 4 5"}},
         {"score of character 8", [](auto& h) { h.OnObtainScore(8, 5); }, {}},
         {"score of character -1", [](auto& h) { h.OnObtainScore(-1, 5); }, {}},
-        {"item delta", [](auto& h) { h.OnUsingRunningItemDeltaTime(24, 15); },
+        {"item delta",
+         [](auto& h) { h.OnUsingRunningItemDeltaTime(24, 15); },
          {"task USE_ITEM_CONSECUTIVE_MILLISECOND 24 15"}},
         {"item start", [](auto& h) { h.OnStartUsingRunningItem(24); }, {}},
         {"item cancelled", [](auto& h) { h.OnEndUsingRunningItem(24, false); }, {}},
-        {"item expired", [](auto& h) { h.OnEndUsingRunningItem(24, true); },
+        {"item expired",
+         [](auto& h) { h.OnEndUsingRunningItem(24, true); },
          {"task COMPLETE_USING_ITEM_FULL_DURATION 24 1"}},
         {"vacuum", [](auto& h) { h.OnObtainCoinByVaccumCleaner(12); }, {"task OBTAIN_COIN_BY_VACCUM_CLEANER 0 12"}},
         {"friend coin", [](auto& h) { h.OnObtainFriendCoin(30); }, {"task OBTAIN_FRIEND_COIN 2 30"}},

@@ -54,12 +54,10 @@ TEST(UserTaskTest, CountingRules) {
         {"exact hit", Rule::EXACTLY_SAME_VALUE, 100, 0, 100, 100, 100, State::COMPLETE},
         {"no rule", Rule::NULL_, 10, 4, 100, 0, 4, State::ACTIVE},
         {"no rule past the target", Rule::NULL_, 10, 12, 1, 0, 12, State::COMPLETE},
-        {"add saturates", Rule::ADD_COUNT, std::numeric_limits<int64_t>::max(), 5,
-         std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max() - 5,
-         std::numeric_limits<int64_t>::max(), State::COMPLETE},
-        {"change saturates", Rule::ADD_COUNT, std::numeric_limits<int64_t>::max(),
-         std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(),
-         std::numeric_limits<int64_t>::max(), -1, State::ACTIVE},
+        {"add saturates", Rule::ADD_COUNT, std::numeric_limits<int64_t>::max(), 5, std::numeric_limits<int64_t>::max(),
+         std::numeric_limits<int64_t>::max() - 5, std::numeric_limits<int64_t>::max(), State::COMPLETE},
+        {"change saturates", Rule::ADD_COUNT, std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min(),
+         std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max(), -1, State::ACTIVE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,9 +61,8 @@ TEST_F(VehicleInventoryTest, OwnershipAndOptionsAreWrittenAtOnceAndRebuildAfterA
     Inventory().AddVehicleOption(5, 2);
     Inventory().AddVehicleOption(0, 1);
     Inventory().SetVehicleOptionActive(0, 1, false);
-    const std::string expected =
-        R"({"VehicleList":[{"ID":0,"optPList":[1,1,0],"optAList":[1,0,0]},)"
-        R"({"ID":5,"optPList":[1,0,1],"optAList":[1,0,1]}]})";
+    const std::string expected = R"({"VehicleList":[{"ID":0,"optPList":[1,1,0],"optAList":[1,0,0]},)"
+                                 R"({"ID":5,"optPList":[1,0,1],"optAList":[1,0,1]}]})";
     EXPECT_EQ(Saved(), expected);
     EXPECT_EQ(OnDisk(kKey), expected);  // no flush needed
 
@@ -155,13 +154,12 @@ TEST_F(VehicleInventoryTest, AStateHeldElsewhereOutlivesTheCollection) {
 }
 
 TEST_F(VehicleInventoryTest, SavedListsSetEachGivenSlotAndOnlyValueOneCounts) {
-    const std::string saved =
-        R"({"VehicleList":[)"
-        R"({"ID":0,"optPList":[0,0,0],"optAList":[0,0,0]},)"  // vehicle 0 stays owned, no option
-        R"({"ID":2,"optPList":[0,1],"optAList":[1]},)"        // slot 1 owned but off; slot 2 untouched
-        R"({"ID":3,"optPList":[2,1,1,1],"optAList":[1,1,0,1]},)"
-        R"({"ID":4},)"                                        // no lists: as when first added
-        R"({"ID":3,"optPList":[1,1,1],"optAList":[1,1,1],"extra":true}]})";
+    const std::string saved = R"({"VehicleList":[)"
+                              R"({"ID":0,"optPList":[0,0,0],"optAList":[0,0,0]},)"  // vehicle 0 stays owned, no option
+                              R"({"ID":2,"optPList":[0,1],"optAList":[1]},)"  // slot 1 owned but off; slot 2 untouched
+                              R"({"ID":3,"optPList":[2,1,1,1],"optAList":[1,1,0,1]},)"
+                              R"({"ID":4},)"  // no lists: as when first added
+                              R"({"ID":3,"optPList":[1,1,1],"optAList":[1,1,1],"extra":true}]})";
     Store().SetString(kKey, saved);
     EXPECT_EQ(Describe(), "0:00,00,00 2:00,10,00 3:11,11,11 4:11,00,00");
     EXPECT_EQ(Saved(), saved);  // readable: left as it is
@@ -208,8 +206,8 @@ TEST_F(VehicleInventoryTest, BrokenVehiclesAreLeftOutAndTheRestIsKept) {
                             R"({"ID":9999999999},{"ID":6,"optPList":[1,0,1],"optAList":[1,0,1]}]})");
     EXPECT_EQ(Describe(), "0:11,00,00 4:11,10,00 6:11,00,11");
     EXPECT_EQ(Saved(), Inventory().ToJsonText());
-    for (const char* where : {"VehicleList[1]", "VehicleList[2]", "VehicleList[3]", "VehicleList[4]",
-                              "VehicleList[5]"}) {
+    for (const char* where :
+         {"VehicleList[1]", "VehicleList[2]", "VehicleList[3]", "VehicleList[4]", "VehicleList[5]"}) {
         EXPECT_TRUE(LogContains(engine::LogLevel::Error, where)) << where;
     }
     EXPECT_FALSE(LogContains(engine::LogLevel::Error, "VehicleList[0]"));

@@ -153,11 +153,7 @@ TEST_F(WeeklyEventTest, TargetsAndRewardsGrowWithTheRaiseCount) {
         int64_t addedByRaise;
     };
     const Case cases[] = {
-        {0, 10, 1, 10},
-        {1, 30, 3, 20},
-        {2, 60, 6, 30},
-        {3, 100, 10, 40},
-        {4, 150, 15, 50},
+        {0, 10, 1, 10}, {1, 30, 3, 20}, {2, 60, 6, 30}, {3, 100, 10, 40}, {4, 150, 15, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.raise);

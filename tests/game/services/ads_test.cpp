@@ -87,12 +87,9 @@ TEST_F(AdsTest, InterstitialIsDueEveryIntervalOnceTheProfileAllows) {
         bool due;
     };
     const Case cases[] = {
-        {"level 1, 9 runs", {1, 9, false, true}, false},
-        {"level 1, 10 runs", {1, 10, false, true}, true},
-        {"level 2, no runs", {2, 0, false, true}, true},
-        {"level 0, 9 runs", {0, 9, false, true}, false},
-        {"ads removed", {5, 50, true, true}, false},
-        {"tutorial not finished", {5, 50, false, false}, false},
+        {"level 1, 9 runs", {1, 9, false, true}, false}, {"level 1, 10 runs", {1, 10, false, true}, true},
+        {"level 2, no runs", {2, 0, false, true}, true}, {"level 0, 9 runs", {0, 9, false, true}, false},
+        {"ads removed", {5, 50, true, true}, false},     {"tutorial not finished", {5, 50, false, false}, false},
     };
     Interstitial().AddCount();
     Interstitial().AddCount();  // counter 9: due

@@ -37,25 +37,45 @@ public:
         return static_cast<size_t>(std::count(m_events.begin(), m_events.end(), event));
     }
 
-    void OnInterstitialReady() override { Pass([](auto& l) { l.OnInterstitialReady(); }, "interstitial-ready"); }
+    void OnInterstitialReady() override {
+        Pass([](auto& l) { l.OnInterstitialReady(); }, "interstitial-ready");
+    }
     void OnInterstitialLoadFailed(const platform::AdError& e) override {
         Pass([&](auto& l) { l.OnInterstitialLoadFailed(e); }, "interstitial-load-failed");
     }
-    void OnInterstitialOpened() override { Pass([](auto& l) { l.OnInterstitialOpened(); }, "interstitial-opened"); }
-    void OnInterstitialShown() override { Pass([](auto& l) { l.OnInterstitialShown(); }, "interstitial-shown"); }
+    void OnInterstitialOpened() override {
+        Pass([](auto& l) { l.OnInterstitialOpened(); }, "interstitial-opened");
+    }
+    void OnInterstitialShown() override {
+        Pass([](auto& l) { l.OnInterstitialShown(); }, "interstitial-shown");
+    }
     void OnInterstitialShowFailed(const platform::AdError& e) override {
         Pass([&](auto& l) { l.OnInterstitialShowFailed(e); }, "interstitial-show-failed");
     }
-    void OnInterstitialClicked() override { Pass([](auto& l) { l.OnInterstitialClicked(); }, "interstitial-clicked"); }
-    void OnInterstitialClosed() override { Pass([](auto& l) { l.OnInterstitialClosed(); }, "interstitial-closed"); }
+    void OnInterstitialClicked() override {
+        Pass([](auto& l) { l.OnInterstitialClicked(); }, "interstitial-clicked");
+    }
+    void OnInterstitialClosed() override {
+        Pass([](auto& l) { l.OnInterstitialClosed(); }, "interstitial-closed");
+    }
     void OnRewardedAvailabilityChanged(bool available) override {
         Pass([&](auto& l) { l.OnRewardedAvailabilityChanged(available); }, available ? "available" : "unavailable");
     }
-    void OnRewardedOpened() override { Pass([](auto& l) { l.OnRewardedOpened(); }, "opened"); }
-    void OnRewardedStarted() override { Pass([](auto& l) { l.OnRewardedStarted(); }, "started"); }
-    void OnRewardedEnded() override { Pass([](auto& l) { l.OnRewardedEnded(); }, "ended"); }
-    void OnRewarded(const std::string& placement) override { Pass([&](auto& l) { l.OnRewarded(placement); }, "rewarded"); }
-    void OnRewardedClosed() override { Pass([](auto& l) { l.OnRewardedClosed(); }, "closed"); }
+    void OnRewardedOpened() override {
+        Pass([](auto& l) { l.OnRewardedOpened(); }, "opened");
+    }
+    void OnRewardedStarted() override {
+        Pass([](auto& l) { l.OnRewardedStarted(); }, "started");
+    }
+    void OnRewardedEnded() override {
+        Pass([](auto& l) { l.OnRewardedEnded(); }, "ended");
+    }
+    void OnRewarded(const std::string& placement) override {
+        Pass([&](auto& l) { l.OnRewarded(placement); }, "rewarded");
+    }
+    void OnRewardedClosed() override {
+        Pass([](auto& l) { l.OnRewardedClosed(); }, "closed");
+    }
     void OnRewardedShowFailed(const platform::AdError& e) override {
         Pass([&](auto& l) { l.OnRewardedShowFailed(e); }, "show-failed");
     }
@@ -92,8 +112,7 @@ protected:
             const std::vector<std::string> calls = m_ads->Calls();
             const bool made = std::any_of(calls.begin(), calls.end(),
                                           [&](const std::string& c) { return c.rfind(call + "(", 0) == 0; });
-            return made && platform::FrameScheduler::Current().Waiting() == 0 &&
-                   world().Dispatcher()->Pending() == 0;
+            return made && platform::FrameScheduler::Current().Waiting() == 0 && world().Dispatcher()->Pending() == 0;
         });
     }
     // Fires SDK events as the network does: on a thread of its own.

@@ -70,14 +70,16 @@ TEST_F(AnalyticsTest, EachBuilderSendsItsNameAndTypedParametersInOrder) {
          {"buy_item", {{"character_id", "3"}, {"costume_id", "12"}, {"paid_by", "real"}}}},
         {[] { AnalyticsEvent::BuyCostume("3", "12", false); },
          {"buy_item", {{"character_id", "3"}, {"costume_id", "12"}, {"paid_by", "virtual"}}}},
-        {[] { AnalyticsEvent::BuyItem("coins_100", true); }, {"buy_item", {{"item_id", "coins_100"}, {"paid_by", "real"}}}},
+        {[] { AnalyticsEvent::BuyItem("coins_100", true); },
+         {"buy_item", {{"item_id", "coins_100"}, {"paid_by", "real"}}}},
         {[] { AnalyticsEvent::BuyItem("coins_100", false); },
          {"buy_item", {{"item_id", "coins_100"}, {"paid_by", "virtual"}}}},
         {[] { AnalyticsEvent::BuyInterior("1", "20", "300"); },
          {"buy_interior", {{"category_id", "1"}, {"product_id", "20"}, {"design_id", "300"}}}},
         {[] { AnalyticsEvent::EndStyling("npc7", 4, 250, true); },
          {"end_styling", {{"npc_id", "npc7"}, {"use_count", 4}, {"earn_money", 250}, {"is_success", true}}}},
-        {[] { AnalyticsEvent::GiveUpStyling("npc7", 2); }, {"give_up_styling", {{"npc_id", "npc7"}, {"matching_count", 2}}}},
+        {[] { AnalyticsEvent::GiveUpStyling("npc7", 2); },
+         {"give_up_styling", {{"npc_id", "npc7"}, {"matching_count", 2}}}},
         {[] { AnalyticsEvent::LevelUp(9); }, {"level_up", {{"level", 9}}}},
         {[] { AnalyticsEvent::UseResurrection(2); }, {"use_resurrection", {{"use_count", 2}}}},
         {[] { AnalyticsEvent::CheckTotalPlayTime(30); }, Minutes("total_play_time", 30)},
@@ -173,7 +175,8 @@ TEST_F(AnalyticsTest, MilestonesFollowTheTotalCarriedOverAndTheSessionOfThisProc
         std::vector<Sent> expected;
     };
     const std::vector<Case> cases{
-        {nullptr, 10,
+        {nullptr,
+         10,
          {Minutes("total_play_time", 5), Minutes("session_play_time", 5), Minutes("total_play_time", 10),
           Minutes("session_play_time", 10)}},
         // Past 5 already: only the session reaches it.

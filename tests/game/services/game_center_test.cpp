@@ -172,14 +172,22 @@ protected:
 
 TEST_F(GameCenterTest, StartMapsTheSixteenTypesInOrderAndAsksForThePushToken) {
     const std::vector<USERTASK_EVENT_TYPE> order = {
-        USERTASK_EVENT_TYPE::LEVEL_UP, USERTASK_EVENT_TYPE::OBTAIN_SCORE_CHOCO,
-        USERTASK_EVENT_TYPE::OBTAIN_SCORE_PELMO, USERTASK_EVENT_TYPE::OBTAIN_SCORE_DORB,
-        USERTASK_EVENT_TYPE::OBTAIN_SCORE_SAUSAGE, USERTASK_EVENT_TYPE::JUMP,
-        USERTASK_EVENT_TYPE::ROLL, USERTASK_EVENT_TYPE::OBTAIN,
-        USERTASK_EVENT_TYPE::OBTAIN_BULL, USERTASK_EVENT_TYPE::OBTAIN_CUPCAKE,
-        USERTASK_EVENT_TYPE::DECO_TOTAL, USERTASK_EVENT_TYPE::DECO_SUCCESS,
-        USERTASK_EVENT_TYPE::DECO_FAIL, USERTASK_EVENT_TYPE::OBTAIN_INTERIOR,
-        USERTASK_EVENT_TYPE::OBTAIN_SCORE_BUTTER, USERTASK_EVENT_TYPE::OBTAIN_SCORE_CHEESE,
+        USERTASK_EVENT_TYPE::LEVEL_UP,
+        USERTASK_EVENT_TYPE::OBTAIN_SCORE_CHOCO,
+        USERTASK_EVENT_TYPE::OBTAIN_SCORE_PELMO,
+        USERTASK_EVENT_TYPE::OBTAIN_SCORE_DORB,
+        USERTASK_EVENT_TYPE::OBTAIN_SCORE_SAUSAGE,
+        USERTASK_EVENT_TYPE::JUMP,
+        USERTASK_EVENT_TYPE::ROLL,
+        USERTASK_EVENT_TYPE::OBTAIN,
+        USERTASK_EVENT_TYPE::OBTAIN_BULL,
+        USERTASK_EVENT_TYPE::OBTAIN_CUPCAKE,
+        USERTASK_EVENT_TYPE::DECO_TOTAL,
+        USERTASK_EVENT_TYPE::DECO_SUCCESS,
+        USERTASK_EVENT_TYPE::DECO_FAIL,
+        USERTASK_EVENT_TYPE::OBTAIN_INTERIOR,
+        USERTASK_EVENT_TYPE::OBTAIN_SCORE_BUTTER,
+        USERTASK_EVENT_TYPE::OBTAIN_SCORE_CHEESE,
     };
     std::vector<std::pair<USERTASK_EVENT_TYPE, std::string>> expected;
     for (size_t i = 0; i < order.size(); ++i) expected.emplace_back(order[i], AchievementId(i + 1));
@@ -324,7 +332,9 @@ TEST_F(GameCenterTest, LeaderboardScreenSubmitsTheTopScoreOnlyAfterAFreshSignIn)
         std::vector<std::string> calls;
     };
     const std::vector<Case> cases = {
-        {"not signed in", false, FakeStep::Succeed(),
+        {"not signed in",
+         false,
+         FakeStep::Succeed(),
          {"SignIn(interactive)", "ReportScore(board-1, 4321)", "ShowLeaderboards()"}},
         {"signed in", true, FakeStep::Succeed(), {"ShowLeaderboards()"}},
         {"sign-in fails", false, FakeStep::Fail(), {"SignIn(interactive)", "ShowLeaderboards()"}},

@@ -98,8 +98,8 @@ protected:
         BillingManager::SetPublicKey(std::string(platform::FakeStorePublicKey()));
         overlay.clear();
         BillingManager::SetLoadingIndicator([this](bool show) { overlay.push_back(show); });
-        m_manager = engine::Ref<BillingManager>(
-            engine::GameObject::Create("BillingManager")->AddComponent<BillingManager>());
+        m_manager =
+            engine::Ref<BillingManager>(engine::GameObject::Create("BillingManager")->AddComponent<BillingManager>());
         m_buyer = engine::Ref<Buyer>(engine::GameObject::Create("Buyer")->AddComponent<Buyer>());
         m_updates = m_billing->PurchasesUpdated().Subscribe(
             [this](const platform::BillingResult&, const std::vector<platform::Purchase>& purchases) {
@@ -305,28 +305,37 @@ TEST_F(BillingClientTest, EveryPurchaseThatCannotBeTrustedOrStartedFailsOnceAndL
         const char* name;
         int32_t id;
         std::function<void(Fake&)> arrange;
-        std::string record;                  // what the record reads afterwards
+        std::string record;                   // what the record reads afterwards
         std::vector<std::string> ownedAfter;  // what stays at the store
         int launches;
         std::function<void()> whileTheFlowIsOpen = {};
     };
     const auto pendingRecord = [] { game::SharedData::SetInAppPurchaseState("12;0"); };
     const Case cases[] = {
-        {"canceled", 11, [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Cancel()); }, "0;-1",
-         {}, 1},
-        {"store error", 11, [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Error()); }, "0;-1",
-         {}, 1},
-        {"bad signature", 11, [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::BadlySigned()); },
-         "0;-1", {"peanut_small"}, 1},
-        {"no public key set", 11, [](Fake&) { BillingManager::SetPublicKey(""); }, "0;-1",
-         {"peanut_small"}, 1},
-        {"sku of no product", 11,
+        {"canceled", 11, [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Cancel()); }, "0;-1", {}, 1},
+        {"store error", 11, [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Error()); }, "0;-1", {}, 1},
+        {"bad signature",
+         11,
+         [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::BadlySigned()); },
+         "0;-1",
+         {"peanut_small"},
+         1},
+        {"no public key set", 11, [](Fake&) { BillingManager::SetPublicKey(""); }, "0;-1", {"peanut_small"}, 1},
+        {"sku of no product",
+         11,
          [](Fake& f) { f.PurchaseScript().Then(PurchaseStep::Several({FakePurchase{"zzz"}})); },
-         "0;-1", {"zzz"}, 1},
+         "0;-1",
+         {"zzz"},
+         1},
         // Refused before the player is charged.
         {"another purchase still to deliver", 11, [&](Fake&) { pendingRecord(); }, "12;0", {}, 0},
         // Recorded by someone else after the launch: paid, so it stays at the store.
-        {"another purchase recorded while the flow is open", 11, [](Fake&) {}, "12;0", {"peanut_small"}, 1,
+        {"another purchase recorded while the flow is open",
+         11,
+         [](Fake&) {},
+         "12;0",
+         {"peanut_small"},
+         1,
          pendingRecord},
         {"product not in the catalogue", 999, [](Fake&) {}, "0;-1", {}, 0},
     };
@@ -455,9 +464,9 @@ TEST_F(BillingClientTest, APurchaseWhilePricesAreStillUnknownFailsOnceAndLaunche
 // Each purchased entry of one update answers the buyer, in list order.
 TEST_F(BillingClientTest, EachPurchasedEntryOfAnUpdateReportsInOrderAndAPendingOneNot) {
     ASSERT_EQ(Connect(), true);
-    Store().PurchaseScript().Then(
-        PurchaseStep::Several({FakePurchase{"", PurchaseState::Purchased}, {"peanut_mid", PurchaseState::Pending},
-                               {"peanut_big", PurchaseState::Purchased}}));
+    Store().PurchaseScript().Then(PurchaseStep::Several({FakePurchase{"", PurchaseState::Purchased},
+                                                         {"peanut_mid", PurchaseState::Pending},
+                                                         {"peanut_big", PurchaseState::Purchased}}));
     Buy(11);
     EXPECT_EQ(TheBuyer().results,
               (std::vector<std::pair<int32_t, Result>>{{11, Result::Success}, {13, Result::Success}}));

@@ -20,7 +20,9 @@ using platform::FakeHttpAnswer;
 constexpr const char* kFirst = "http://time-a.test/";
 constexpr const char* kSecond = "http://time-b.test/";
 
-FakeHttpAnswer Dated(int status, const std::string& date) { return FakeHttpAnswer::Status(status).Header("Date", date); }
+FakeHttpAnswer Dated(int status, const std::string& date) {
+    return FakeHttpAnswer::Status(status).Header("Date", date);
+}
 
 class NetworkTimeTest : public testing_support::WorldTest {
 protected:
@@ -56,37 +58,43 @@ TEST_F(NetworkTimeTest, AsksTheEndpointsInOrderUntilOneGivesADate) {
     const std::vector<Row> rows = {
         {"the first answers",
          [](auto& h) { h.On(kFirst).Then(Dated(200, "Sun, 27 Dec 2026 21:10:49 GMT")); },
-         {std::string("GET(") + kFirst + ")"}, at2026},
+         {std::string("GET(") + kFirst + ")"},
+         at2026},
         {"the first cannot be reached",
          [](auto& h) {
              h.On(kFirst).Then(FakeHttpAnswer::ConnectionError());
              h.On(kSecond).Then(Dated(200, "Sat, 02 Jan 2027 03:04:05 GMT"));
          },
-         {std::string("GET(") + kFirst + ")", std::string("GET(") + kSecond + ")"}, at2027},
+         {std::string("GET(") + kFirst + ")", std::string("GET(") + kSecond + ")"},
+         at2027},
         {"the first times out",
          [](auto& h) {
              h.On(kFirst).Then(FakeHttpAnswer::Hang());
              h.On(kSecond).Then(Dated(200, "Sat, 02 Jan 2027 03:04:05 GMT"));
          },
-         {std::string("GET(") + kFirst + ")", std::string("GET(") + kSecond + ")"}, at2027},
+         {std::string("GET(") + kFirst + ")", std::string("GET(") + kSecond + ")"},
+         at2027},
         {"an error status still carries the server's date",
          [](auto& h) {
              h.On(kFirst).Then(Dated(503, "Sun, 27 Dec 2026 21:10:49 GMT"));
              h.On(kSecond).Then(Dated(200, "Sat, 02 Jan 2027 03:04:05 GMT"));
          },
-         {std::string("GET(") + kFirst + ")"}, at2026},
+         {std::string("GET(") + kFirst + ")"},
+         at2026},
         {"an answer without a readable date counts as failed",
          [](auto& h) {
              h.On(kFirst).Then(Dated(200, "yesterday"));
              h.On(kSecond).Then(Dated(200, "Sat, 02 Jan 2027 03:04:05 GMT"));
          },
-         {std::string("GET(") + kFirst + ")", std::string("GET(") + kSecond + ")"}, at2027},
+         {std::string("GET(") + kFirst + ")", std::string("GET(") + kSecond + ")"},
+         at2027},
         {"every endpoint fails",
          [](auto& h) {
              h.On(kFirst).Then(FakeHttpAnswer::ConnectionError());
              h.On(kSecond).Then(FakeHttpAnswer::DataError());
          },
-         {std::string("GET(") + kFirst + ")", std::string("GET(") + kSecond + ")"}, unset},
+         {std::string("GET(") + kFirst + ")", std::string("GET(") + kSecond + ")"},
+         unset},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

@@ -35,8 +35,8 @@ TEST_F(NotificationManagerTest, StartingClearsTheTrayThenAsksForPermission) {
     EXPECT_TRUE(fake->Calls().empty());  // not before Start
     Step();
     EXPECT_TRUE(fake->Shown().empty());
-    EXPECT_EQ(fake->Calls(), (std::vector<std::string>{"LastOpenedNotification()", "RemoveAllDelivered()",
-                                                       "RequestPermission()"}));
+    EXPECT_EQ(fake->Calls(),
+              (std::vector<std::string>{"LastOpenedNotification()", "RemoveAllDelivered()", "RequestPermission()"}));
 }
 
 TEST_F(NotificationManagerTest, OnlyARefusalIsLogged) {

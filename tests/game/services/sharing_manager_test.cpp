@@ -79,11 +79,8 @@ TEST_F(SharingManagerTest, ThePictureIsAlways1024SquareCopiedFromTheLowerLeft) {
         int copiedWidth, copiedHeight;
     };
     const std::vector<Row> rows = {
-        {2048, 2048, 2048, 2048, 1024, 1024},
-        {512, 512, 512, 512, 512, 512},
-        {1024, 1024, 1024, 1024, 1024, 1024},
-        {300, 2000, 300, 2000, 300, 1024},
-        {512, 512, 10, 20, 10, 20},
+        {2048, 2048, 2048, 2048, 1024, 1024}, {512, 512, 512, 512, 512, 512}, {1024, 1024, 1024, 1024, 1024, 1024},
+        {300, 2000, 300, 2000, 300, 1024},    {512, 512, 10, 20, 10, 20},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.width) + "x" + std::to_string(row.height) + " read as " +

@@ -64,9 +64,11 @@ TEST_F(AdsThreadTest, RewardedEventsFromAWorkerInEitherOrder) {
         Events events;
     };
     const Case cases[] = {
-        {"rewarded before closed", RewardOrder::RewardedThenClosed,
+        {"rewarded before closed",
+         RewardOrder::RewardedThenClosed,
          {"opened", "unavailable", "started", "ended", "rewarded:revive", "closed"}},
-        {"closed before rewarded", RewardOrder::ClosedThenRewarded,
+        {"closed before rewarded",
+         RewardOrder::ClosedThenRewarded,
          {"opened", "unavailable", "started", "ended", "closed", "rewarded:revive"}},
     };
     for (const Case& c : cases) {
@@ -125,7 +127,7 @@ TEST_F(AdsThreadTest, TheFakeCanGoWhileItsWorkersAreCallingBack) {
         m_ads->LoadInterstitial();
         m_ads->ShowInterstitial("x");
     }
-    Step();       // the workers start here
+    Step();         // the workers start here
     m_ads.reset();  // joins them; the reload they post must not run
     Step(5);
     ResetWorld();

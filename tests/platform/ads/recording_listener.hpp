@@ -37,15 +37,17 @@ public:
     const std::vector<std::string>& MainSeen() const { return *m_mainSeen; }
 
     void OnInterstitialReady() override { Note("interstitial-ready"); }
-    void OnInterstitialLoadFailed(const platform::AdError& e) override { Note("interstitial-load-failed:" + e.message); }
+    void OnInterstitialLoadFailed(const platform::AdError& e) override {
+        Note("interstitial-load-failed:" + e.message);
+    }
     void OnInterstitialOpened() override { Note("interstitial-opened"); }
     void OnInterstitialShown() override { Note("interstitial-shown"); }
-    void OnInterstitialShowFailed(const platform::AdError& e) override { Note("interstitial-show-failed:" + e.message); }
+    void OnInterstitialShowFailed(const platform::AdError& e) override {
+        Note("interstitial-show-failed:" + e.message);
+    }
     void OnInterstitialClicked() override { Note("interstitial-clicked"); }
     void OnInterstitialClosed() override { Note("interstitial-closed"); }
-    void OnRewardedAvailabilityChanged(bool available) override {
-        Note(available ? "available" : "unavailable");
-    }
+    void OnRewardedAvailabilityChanged(bool available) override { Note(available ? "available" : "unavailable"); }
     void OnRewardedOpened() override { Note("opened"); }
     void OnRewardedStarted() override { Note("started"); }
     void OnRewardedEnded() override { Note("ended"); }

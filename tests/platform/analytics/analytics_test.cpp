@@ -34,7 +34,8 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("analytics-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        m_dir =
+            fs::temp_directory_path() / ("analytics-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
     }
     void TearDown() override {
@@ -85,9 +86,9 @@ TEST_F(AnalyticsTest, FakeKeepsEventsAndParametersInOrder) {
     EXPECT_EQ(analytics.EventNames(), (std::vector<std::string>{"app_open", "stage_clear", "app_open"}));
     const AnalyticsEvent& clear = analytics.Events()[1];
     EXPECT_EQ(clear.params, (AnalyticsParams{{"stage", 3}, {"mode", "hard"}, {"first", true}}));
-    EXPECT_EQ(analytics.Calls(), (std::vector<std::string>{"LogEvent(app_open)",
-                                                           "LogEvent(stage_clear, stage=3, mode=hard, first=true)",
-                                                           "LogEvent(app_open)"}));
+    EXPECT_EQ(analytics.Calls(),
+              (std::vector<std::string>{"LogEvent(app_open)", "LogEvent(stage_clear, stage=3, mode=hard, first=true)",
+                                        "LogEvent(app_open)"}));
 }
 
 TEST_F(AnalyticsTest, DesktopAppendsOneLinePerEventAcrossRestarts) {

@@ -53,8 +53,9 @@ protected:
     // Every update raised while `frames` frames run after the launch.
     std::vector<Update> Buy(platform::FakeBilling& billing, const std::string& sku, int frames = 1) {
         std::vector<Update> updates;
-        auto token = billing.PurchasesUpdated().Subscribe(
-            [&](const BillingResult& r, const std::vector<Purchase>& p) { updates.push_back({r, p}); });
+        auto token = billing.PurchasesUpdated().Subscribe([&](const BillingResult& r, const std::vector<Purchase>& p) {
+            updates.push_back({r, p});
+        });
         EXPECT_TRUE(billing.LaunchPurchaseFlow(sku).IsOk());
         Step(frames);
         return updates;
@@ -71,10 +72,11 @@ protected:
 
     BillingResult Consume(platform::FakeBilling& billing, const std::string& token) {
         auto out = std::make_shared<std::optional<BillingResult>>();
-        billing.Consume(token, engine::Callback<BillingResult, std::string>::Free([out, token](BillingResult r, std::string t) {
-            EXPECT_EQ(t, token);
-            *out = std::move(r);
-        }));
+        billing.Consume(
+            token, engine::Callback<BillingResult, std::string>::Free([out, token](BillingResult r, std::string t) {
+                EXPECT_EQ(t, token);
+                *out = std::move(r);
+            }));
         Step();
         EXPECT_TRUE(out->has_value());
         return out->value_or(BillingResult{BillingResponse::Error, "no answer"});

@@ -118,8 +118,9 @@ TEST_F(BillingTest, APendingPurchaseCompletesThroughAnUpdate) {
     billing->PurchaseScript().Then(PurchaseStep::PendingPurchase());
     Purchase pending = Buy(*billing, "pack").at(0).purchases.at(0);
     std::vector<Update> updates;
-    auto token = billing->PurchasesUpdated().Subscribe(
-        [&](const BillingResult& r, const std::vector<Purchase>& p) { updates.push_back({r, p}); });
+    auto token = billing->PurchasesUpdated().Subscribe([&](const BillingResult& r, const std::vector<Purchase>& p) {
+        updates.push_back({r, p});
+    });
     EXPECT_FALSE(billing->CompletePending("FAKE.ORDER.999"));
     ASSERT_TRUE(billing->CompletePending(pending.orderId, PurchaseStep().AfterFrames(2).timing));
     Step();
@@ -164,11 +165,10 @@ TEST_F(BillingTest, SkuDetailsComeInTheOrderAsked) {
     billing->SetProduct({"pack", "₩1,200", "KRW"});
     std::optional<std::vector<SkuDetails>> details;
     auto ask = [&] {
-        billing->QuerySkuDetails({"pack", "coins"},
-                                 engine::Callback<BillingResult, std::vector<SkuDetails>>::Free(
-                                     [&](BillingResult r, std::vector<SkuDetails> d) {
-                                         details = r.IsOk() ? std::optional(d) : std::nullopt;
-                                     }));
+        billing->QuerySkuDetails({"pack", "coins"}, engine::Callback<BillingResult, std::vector<SkuDetails>>::Free(
+                                                        [&](BillingResult r, std::vector<SkuDetails> d) {
+                                                            details = r.IsOk() ? std::optional(d) : std::nullopt;
+                                                        }));
         Step();
     };
     ask();
@@ -180,7 +180,8 @@ TEST_F(BillingTest, SkuDetailsComeInTheOrderAsked) {
 
 TEST_F(BillingTest, TokensSignaturesAndReceiptsAppearInNoLogLineOrRecordedCall) {
     auto billing = Connected();
-    billing->PurchaseScript().Then(PurchaseStep::Several({{"", PurchaseState::Purchased}, {"b", PurchaseState::Pending}}));
+    billing->PurchaseScript().Then(
+        PurchaseStep::Several({{"", PurchaseState::Purchased}, {"b", PurchaseState::Pending}}));
     auto made = Buy(*billing, "a").at(0).purchases;
     ASSERT_EQ(made.size(), 2u);
     Consume(*billing, made[0].token);
@@ -194,9 +195,9 @@ TEST_F(BillingTest, TokensSignaturesAndReceiptsAppearInNoLogLineOrRecordedCall) 
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "is broken"));
     for (const engine::LogLine& line : LogLines()) lines.push_back(line);
 
-    EXPECT_EQ(billing->Calls(), (std::vector<std::string>{"StartConnection()", "IsReady()", "LaunchPurchaseFlow(a)",
-                                                          "Consume(FAKE.ORDER.1)", "Consume(FAKE.ORDER.2)",
-                                                          "Consume(unknown token)"}));
+    EXPECT_EQ(billing->Calls(),
+              (std::vector<std::string>{"StartConnection()", "IsReady()", "LaunchPurchaseFlow(a)",
+                                        "Consume(FAKE.ORDER.1)", "Consume(FAKE.ORDER.2)", "Consume(unknown token)"}));
     for (const engine::LogLine& line : lines) {
         for (const char* secret : {"fake-token", "fake-signature", "purchaseToken"}) {
             EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
@@ -219,8 +220,8 @@ TEST_F(BillingTest, DesktopSettingsTable) {
         {"error", R"({"billing":{"purchase":"error"}})", true, BillingResponse::Error, "$0.99", nullptr},
         {"pending", R"({"billing":{"purchase":"pending"}})", true, BillingResponse::Ok, "$0.99", nullptr},
         {"no connect", R"({"billing":{"connect":"fail"}})", false, BillingResponse::ServiceDisconnected, "", nullptr},
-        {"products", R"({"billing":{"products":[{"sku":"coins","price":"$4.99","currency":"USD"},{"sku":"x"}]}})",
-         true, BillingResponse::Ok, "$4.99", "billing.products[1] needs a sku"},
+        {"products", R"({"billing":{"products":[{"sku":"coins","price":"$4.99","currency":"USD"},{"sku":"x"}]}})", true,
+         BillingResponse::Ok, "$4.99", "billing.products[1] needs a sku"},
         {"unknown purchase", R"({"billing":{"purchase":"free"}})", true, BillingResponse::Ok, "$0.99",
          "is not succeed, cancel, error or pending"},
         {"broken", R"({"billing":[)", true, BillingResponse::Ok, "$0.99", "is not a JSON object"},
@@ -239,9 +240,9 @@ TEST_F(BillingTest, DesktopSettingsTable) {
         EXPECT_EQ(billing->IsReady(), c.connects);
         std::string price;
         billing->QuerySkuDetails({"coins"}, engine::Callback<BillingResult, std::vector<SkuDetails>>::Free(
-                                               [&](BillingResult, std::vector<SkuDetails> d) {
-                                                   if (!d.empty()) price = d[0].formattedPrice;
-                                               }));
+                                                [&](BillingResult, std::vector<SkuDetails> d) {
+                                                    if (!d.empty()) price = d[0].formattedPrice;
+                                                }));
         Step();
         EXPECT_EQ(price, c.price);
         std::optional<BillingResponse> outcome;

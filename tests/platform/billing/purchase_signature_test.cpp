@@ -64,9 +64,9 @@ class FakeSignedPurchaseTest : public BillingTest {};
 
 TEST_F(FakeSignedPurchaseTest, FakeStorePurchasesCarryASignedReceiptOfTheirOwn) {
     auto billing = Connected();
-    billing->PurchaseScript().Then(platform::PurchaseStep::Several(
-        {{"", platform::PurchaseState::Purchased}, {"b", platform::PurchaseState::Pending},
-         {"c", platform::PurchaseState::Purchased, false}}));
+    billing->PurchaseScript().Then(platform::PurchaseStep::Several({{"", platform::PurchaseState::Purchased},
+                                                                    {"b", platform::PurchaseState::Pending},
+                                                                    {"c", platform::PurchaseState::Purchased, false}}));
     std::vector<Update> updates = Buy(*billing, "a");
     ASSERT_EQ(updates.size(), 1u);
     ASSERT_EQ(updates[0].purchases.size(), 3u);

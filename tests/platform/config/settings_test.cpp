@@ -112,11 +112,11 @@ TEST_F(SettingsTest, ASecretNeverReachesTheLog) {
     Settings s = Declared();
     s.LoadText("cipher.key = " + secret + "\n" +        // fine
                    "cipher.key = " + secret + "2\n" +   // set twice
-                   secret + "\n" +                       // a stray line
-                   "cipher.key " + secret + "\n" +       // no '='
-                   "cipher.kye = " + secret + "\n" +     // mistyped key
-                   "server.port = " + secret + "\n" +    // wrong kind
-                   "cipher.key: " + secret + " = x\n",   // not a key
+                   secret + "\n" +                      // a stray line
+                   "cipher.key " + secret + "\n" +      // no '='
+                   "cipher.kye = " + secret + "\n" +    // mistyped key
+                   "server.port = " + secret + "\n" +   // wrong kind
+                   "cipher.key: " + secret + " = x\n",  // not a key
                "test");
     EXPECT_EQ(s.Secret("cipher.key").Reveal(), secret + "2");
     // Reading it the wrong way gives nothing and names only the key.
@@ -263,18 +263,28 @@ TEST_F(SettingsTest, AddressSettingsTakeOnlyAddressesOfTheirKind) {
     };
     const std::vector<Row> rows = {
         {"", "https://built-in/download", {"https://time-a.built-in/", ""}, false},
-        {"share.download_link = http://store.example/app?id=7", "http://store.example/app?id=7",
-         {"https://time-a.built-in/", ""}, false},
+        {"share.download_link = http://store.example/app?id=7",
+         "http://store.example/app?id=7",
+         {"https://time-a.built-in/", ""},
+         false},
         {"network_time.url.1 = HTTPS://one.example/\nnetwork_time.url.2 = https://two.example",
-         "https://built-in/download", {"HTTPS://one.example/", "https://two.example"}, false},
+         "https://built-in/download",
+         {"HTTPS://one.example/", "https://two.example"},
+         false},
         {"network_time.url.1 =", "https://built-in/download", {"", ""}, false},
-        {"network_time.url.2 = http://plain.example/", "https://built-in/download",
-         {"https://time-a.built-in/", ""}, true},
+        {"network_time.url.2 = http://plain.example/",
+         "https://built-in/download",
+         {"https://time-a.built-in/", ""},
+         true},
         {"network_time.url.1 = https://", "https://built-in/download", {"https://time-a.built-in/", ""}, true},
-        {"share.download_link = ftp://files.example/app", "https://built-in/download",
-         {"https://time-a.built-in/", ""}, true},
-        {"share.download_link = https://a b.example/", "https://built-in/download",
-         {"https://time-a.built-in/", ""}, true},
+        {"share.download_link = ftp://files.example/app",
+         "https://built-in/download",
+         {"https://time-a.built-in/", ""},
+         true},
+        {"share.download_link = https://a b.example/",
+         "https://built-in/download",
+         {"https://time-a.built-in/", ""},
+         true},
         {"share.download_link =", "https://built-in/download", {"https://time-a.built-in/", ""}, true},
     };
     for (const Row& row : rows) {

@@ -55,8 +55,8 @@ TEST_F(DeviceTest, TheFakeGivesTheAwkwardAnswersTestsNeed) {
     FakeDeviceInfo device;
     device.SetLanguage(SystemLanguage::Korean);
     device.SetDefaultLocaleLanguage(std::nullopt);  // the locale call fails
-    device.SetNetworkCountryCode("");                // no SIM card
-    device.SetDeviceId("abc");                       // shorter than callers like
+    device.SetNetworkCountryCode("");               // no SIM card
+    device.SetDeviceId("abc");                      // shorter than callers like
     device.SetInternetReachability(NetworkReachability::NotReachable);
 
     EXPECT_EQ(device.Language(), SystemLanguage::Korean);
@@ -67,9 +67,9 @@ TEST_F(DeviceTest, TheFakeGivesTheAwkwardAnswersTestsNeed) {
     // Read on every call: a change shows at once.
     device.SetInternetReachability(NetworkReachability::ViaCarrierData);
     EXPECT_EQ(device.InternetReachability(), NetworkReachability::ViaCarrierData);
-    EXPECT_EQ(device.Calls(), (std::vector<std::string>{"Language()", "DefaultLocaleLanguage()", "NetworkCountryCode()",
-                                                        "DeviceId()", "InternetReachability()",
-                                                        "InternetReachability()"}));
+    EXPECT_EQ(device.Calls(),
+              (std::vector<std::string>{"Language()", "DefaultLocaleLanguage()", "NetworkCountryCode()", "DeviceId()",
+                                        "InternetReachability()", "InternetReachability()"}));
 }
 
 TEST_F(DeviceTest, LocaleNamesTable) {
@@ -158,7 +158,8 @@ TEST_F(DeviceTest, ModelAndOperatingSystemText) {
     EXPECT_EQ(bare.Model(), "unknown");
     EXPECT_EQ(bare.OperatingSystem(), "Linux 6.1.0-test");
     WriteFile("sys/class/dmi/id/product_name", "ThinkPad X1\n");
-    WriteFile("etc/os-release", "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n");
+    WriteFile("etc/os-release",
+              "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nID=debian\n");
     LinuxDeviceInfo device(Options());
     EXPECT_EQ(device.Model(), "ThinkPad X1");
     EXPECT_EQ(device.OperatingSystem(), "Linux 6.1.0-test Debian GNU/Linux 12 (bookworm)");
@@ -182,7 +183,8 @@ TEST_F(DeviceTest, ReachabilityTable) {
         {"loopback only", {iface(true, true, true)}, NetworkReachability::NotReachable},
         {"down", {iface(false, false, true)}, NetworkReachability::NotReachable},
         {"link-local only", {iface(true, false, false)}, NetworkReachability::NotReachable},
-        {"up with an address", {iface(true, true, true), iface(true, false, true)},
+        {"up with an address",
+         {iface(true, true, true), iface(true, false, true)},
          NetworkReachability::ViaLocalAreaNetwork},
     };
     for (const Case& c : cases) EXPECT_EQ(platform::ReachabilityFromInterfaces(c.list), c.expected) << c.name;

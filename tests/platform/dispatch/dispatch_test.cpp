@@ -78,8 +78,8 @@ TEST_F(DispatchTest, DeliveryIsAtTheDrainAfterEndOfFrameEvenWhenAskedInsideAFram
         FrameScheduler::Current().After(Delay::Frames(1), engine::Receiver(), [&] { journal.push_back(at("one")); });
     });
     Step(3);
-    EXPECT_EQ(journal, (std::vector<std::string>{"end-of-frame@1", "none@1", "end-of-frame@2", "one@2",
-                                                 "end-of-frame@3"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"end-of-frame@1", "none@1", "end-of-frame@2", "one@2", "end-of-frame@3"}));
 }
 
 TEST_F(DispatchTest, AnswersDueInTheSameFrameRunInTheOrderTheyWereGiven) {
@@ -211,8 +211,8 @@ TEST_F(DispatchTest, TheCallLogKeepsCallsInOrder) {
     log.Record("IsGranted", {"camera"});
     log.Record(platform::FormatCall("Request", std::vector<std::string>{"camera"}));
     log.Record("Quit", {});
-    EXPECT_EQ(log.Calls(), (std::vector<std::string>{"Request(camera, microphone)", "IsGranted(camera)", "Request(camera)",
-                                                     "Quit()"}));
+    EXPECT_EQ(log.Calls(), (std::vector<std::string>{"Request(camera, microphone)", "IsGranted(camera)",
+                                                     "Request(camera)", "Quit()"}));
     EXPECT_EQ(log.CountOf("Request"), 2u);
     EXPECT_EQ(log.CountOf("Req"), 0u);
 }

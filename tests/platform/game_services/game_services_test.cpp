@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,11 +117,10 @@ TEST_F(GameServicesTest, AchievementsScoresAndScreensAreRecordedInOrder) {
 
     EXPECT_EQ(services.Unlocked(), (std::vector<std::string>{"ach-2", "ach-1"}));
     EXPECT_EQ(services.Scores(), (std::vector<std::pair<std::string, int64_t>>{{"board", 1200}, {"board", 900}}));
-    EXPECT_EQ(services.Calls(),
-              (std::vector<std::string>{"UnlockAchievement(ach-2)", "ReportScore(board, 1200)",
-                                        "UnlockAchievement(ach-1)", "UnlockAchievement(ach-2)",
-                                        "ReportScore(board, 900)", "ShowAchievements()", "ShowLeaderboards()",
-                                        "ShowLeaderboards(board)", "RequestPushToken()"}));
+    EXPECT_EQ(services.Calls(), (std::vector<std::string>{
+                                    "UnlockAchievement(ach-2)", "ReportScore(board, 1200)", "UnlockAchievement(ach-1)",
+                                    "UnlockAchievement(ach-2)", "ReportScore(board, 900)", "ShowAchievements()",
+                                    "ShowLeaderboards()", "ShowLeaderboards(board)", "RequestPushToken()"}));
 }
 
 class DesktopGameServicesTest : public GameServicesTest {
@@ -150,8 +149,8 @@ TEST_F(DesktopGameServicesTest, SettingsTable) {
         {"no file", std::nullopt, SignInStatus::Success, "desktop-player", nullptr},
         {"no section", R"({"ads":{}})", SignInStatus::Success, "desktop-player", nullptr},
         {"fail", R"({"game_services":{"sign_in":"fail"}})", SignInStatus::Failed, "", nullptr},
-        {"cancel and account", R"({"game_services":{"sign_in":"cancel","account_id":"me"}})",
-         SignInStatus::Canceled, "", nullptr},
+        {"cancel and account", R"({"game_services":{"sign_in":"cancel","account_id":"me"}})", SignInStatus::Canceled,
+         "", nullptr},
         {"account", R"({"game_services":{"account_id":"me","display_name":"Me"}})", SignInStatus::Success, "me",
          nullptr},
         {"unknown outcome", R"({"game_services":{"sign_in":"maybe"}})", SignInStatus::Success, "desktop-player",

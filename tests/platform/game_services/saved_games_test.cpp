@@ -30,7 +30,8 @@ protected:
     void SetUp() override {
         WorldTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() / ("saved-games-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
+        m_dir =
+            fs::temp_directory_path() / ("saved-games-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
     }
     void TearDown() override {
@@ -44,7 +45,8 @@ protected:
     };
     Opened Open(FakeSavedGames& saves, const std::string& name, SavedGameOpen options = {}) {
         std::optional<Opened> out;
-        saves.Open(name, options, engine::Callback<SavedGameStatus, SavedGame>::Free([&](SavedGameStatus s, SavedGame g) {
+        saves.Open(name, options,
+                   engine::Callback<SavedGameStatus, SavedGame>::Free([&](SavedGameStatus s, SavedGame g) {
                        out = Opened{s, g};
                    }));
         Step();
@@ -53,9 +55,8 @@ protected:
     }
     std::pair<SavedGameStatus, SavedBytes> Read(FakeSavedGames& saves, const SavedGame& game) {
         std::optional<std::pair<SavedGameStatus, SavedBytes>> out;
-        saves.ReadAll(game, engine::Callback<SavedGameStatus, SavedBytes>::Free([&](SavedGameStatus s, SavedBytes b) {
-                          out.emplace(s, std::move(b));
-                      }));
+        saves.ReadAll(game, engine::Callback<SavedGameStatus, SavedBytes>::Free(
+                                [&](SavedGameStatus s, SavedBytes b) { out.emplace(s, std::move(b)); }));
         Step();
         EXPECT_TRUE(out.has_value());
         return out.value_or(std::pair{SavedGameStatus::Failed, SavedBytes()});
@@ -191,13 +192,13 @@ TEST_F(SavedGamesTest, ASaveThatIsNoPlainFileFailsTheOpenWithALogLine) {
         const char* name;
         const char* why;
     };
-    const Case cases[] = {{"folder", "is a folder, not a file"},
-                          {"fifo", "is a FIFO, not a file"},
-                          {"zero", "is a device, not a file"}};
+    const Case cases[] = {
+        {"folder", "is a folder, not a file"}, {"fifo", "is a FIFO, not a file"}, {"zero", "is a device, not a file"}};
     for (const Case& c : cases) {
         world().Capture()->Clear();
         EXPECT_EQ(Open(saves, c.name).status, SavedGameStatus::Failed) << c.name;
-        EXPECT_TRUE(LogContains(engine::LogLevel::Error, "saved games: " + saves.FileFor(c.name).string() + " " + c.why))
+        EXPECT_TRUE(
+            LogContains(engine::LogLevel::Error, "saved games: " + saves.FileFor(c.name).string() + " " + c.why))
             << c.name;
         EXPECT_FALSE(saves.Stored(c.name)) << c.name;
     }
@@ -206,7 +207,8 @@ TEST_F(SavedGamesTest, ASaveThatIsNoPlainFileFailsTheOpenWithALogLine) {
 TEST_F(SavedGamesTest, NamesThatCouldLeaveTheFolderAreRefused) {
     fs::create_directories(m_dir / "inner");
     FakeSavedGames saves(m_dir / "inner");
-    for (const std::string& name : std::vector<std::string>{"../escape", "a/b", "", "with space", std::string(101, 'x')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"../escape", "a/b", "", "with space", std::string(101, 'x')}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(Open(saves, name).status, SavedGameStatus::Failed);
     }

@@ -89,16 +89,14 @@ protected:
             res.status = 500;
             res.set_content("boom", "text/plain");
         });
-        m_server.Get("/raw", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(" 7x\r\n", "text/plain");
-        });
+        m_server.Get("/raw",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_content(" 7x\r\n", "text/plain"); });
         m_server.Get("/big", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(std::string(4096, 'x'), "text/plain");
         });
         m_server.Get("/to-hello", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/hello"); });
-        m_server.Get("/to-file", [](const httplib::Request&, httplib::Response& res) {
-            res.set_redirect("file:///etc/passwd");
-        });
+        m_server.Get("/to-file",
+                     [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/passwd"); });
         m_server.Get("/to-ftp", [this](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("ftp://127.0.0.1:" + std::to_string(m_server.Port()) + "/");
         });
@@ -158,10 +156,7 @@ protected:
 TEST_F(HttpLoopbackTest, TheServerReceivesTheFormFieldsExactly) {
     CurlHttpClient http;
     const platform::HttpForm form = {
-        {"idx", "12345"},
-        {"gameid", "7"},
-        {"note", "a b+c&d=e%"},
-        {"name", "\xea\xb9\x80 \xc3\xbc"},  // 김 ü
+        {"idx", "12345"}, {"gameid", "7"}, {"note", "a b+c&d=e%"}, {"name", "\xea\xb9\x80 \xc3\xbc"},  // 김 ü
     };
     HttpRequestPtr r = http.PostForm(Url("/form"), form);
     ASSERT_TRUE(Wait(r));

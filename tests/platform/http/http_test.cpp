@@ -35,7 +35,7 @@ TEST(EscapeUrlTest, FormStyleTable) {
         {"\n\t", "%0A%09"},
         {std::string("a\0b", 3), "a%00b"},
         {"\x7f\xff", "%7F%FF"},
-        {"caf\xc3\xa9", "caf%C3%A9"},                   // é
+        {"caf\xc3\xa9", "caf%C3%A9"},                        // é
         {"\xed\x95\x9c\xea\xb8\x80", "%ED%95%9C%EA%B8%80"},  // 한글
     };
     for (const Case& c : cases) EXPECT_EQ(EscapeUrl(c.in), c.out) << "input: " << c.in;
@@ -127,8 +127,8 @@ TEST_F(FakeHttpTest, ScriptedAnswersArriveAfterTheirFramesWithStatusBodyAndHeade
     EXPECT_EQ(FramesUntilDone(reward), 4);
     EXPECT_EQ(reward->Body(), "1");
 
-    EXPECT_EQ(http.Calls(), (std::vector<std::string>{"GET(http://time.test/)",
-                                                      "POST(http://reward.test/get, idx=42&gameid=3)"}));
+    EXPECT_EQ(http.Calls(),
+              (std::vector<std::string>{"GET(http://time.test/)", "POST(http://reward.test/get, idx=42&gameid=3)"}));
     ASSERT_EQ(http.Requests().size(), 2u);
     EXPECT_EQ(http.Requests()[1].form[0].name, "idx");
 }

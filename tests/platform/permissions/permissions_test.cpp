@@ -70,8 +70,7 @@ TEST_F(PermissionsTest, ASeveralPermissionRequestAnswersEachInItsOwnTime) {
     Step();
     EXPECT_EQ(asker->heard, std::vector<std::string>{"denied:storage"});
     Step(2);
-    EXPECT_EQ(asker->heard,
-              (std::vector<std::string>{"denied:storage", "denied-for-good:location", "granted:camera"}));
+    EXPECT_EQ(asker->heard, (std::vector<std::string>{"denied:storage", "denied-for-good:location", "granted:camera"}));
     EXPECT_EQ(permissions.Calls(), (std::vector<std::string>{"Request(camera, storage, location)"}));
 }
 
@@ -115,8 +114,8 @@ TEST_F(PermissionsTest, TheFakeRecordsItsCallsInOrder) {
     EXPECT_TRUE(permissions.IsGranted("camera"));
     EXPECT_FALSE(permissions.IsGranted("storage"));
     permissions.Request({"storage"}, asker->Callbacks());
-    EXPECT_EQ(permissions.Calls(), (std::vector<std::string>{"Platform()", "IsGranted(camera)", "IsGranted(storage)",
-                                                             "Request(storage)"}));
+    EXPECT_EQ(permissions.Calls(),
+              (std::vector<std::string>{"Platform()", "IsGranted(camera)", "IsGranted(storage)", "Request(storage)"}));
 }
 
 }  // namespace

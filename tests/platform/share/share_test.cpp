@@ -30,8 +30,8 @@ std::string ReadAll(const fs::path& p) {
 }
 
 uint32_t U32(const std::string& s, size_t at) {
-    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) | (uint32_t(uint8_t(s[at + 2])) << 8) |
-           uint32_t(uint8_t(s[at + 3]));
+    return (uint32_t(uint8_t(s[at])) << 24) | (uint32_t(uint8_t(s[at + 1])) << 16) |
+           (uint32_t(uint8_t(s[at + 2])) << 8) | uint32_t(uint8_t(s[at + 3]));
 }
 
 // Decodes a PNG with zlib, checking every chunk's CRC; only what the writer
@@ -60,7 +60,8 @@ bool DecodePng(const std::string& png, ShareImage* out) {
     const size_t row = size_t(out->width) * 4;
     std::vector<uint8_t> raw((row + 1) * size_t(out->height));
     uLongf rawSize = raw.size();
-    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK) return false;
+    if (uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK)
+        return false;
     if (rawSize != raw.size()) return false;
     out->rgba.clear();
     for (int y = 0; y < out->height; ++y) {
@@ -76,7 +77,8 @@ ShareImage Gradient(int w, int h) {
     img.width = w;
     img.height = h;
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) img.rgba.insert(img.rgba.end(), {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(255 - x)});
+        for (int x = 0; x < w; ++x)
+            img.rgba.insert(img.rgba.end(), {uint8_t(x), uint8_t(y), uint8_t(x ^ y), uint8_t(255 - x)});
     }
     return img;
 }
@@ -219,10 +221,7 @@ TEST_F(ShareTest, AFolderThatCannotBeUsedFails) {
 
 TEST_F(ShareTest, TheFakeAnswersAsScriptedRecordsAndWrites) {
     FakeShare share(dir / "out");
-    share.Script()
-        .Then(FakeStep::Succeed())
-        .Then(FakeStep::Cancel().AfterFrames(3))
-        .Then(FakeStep::Fail("no app"));
+    share.Script().Then(FakeStep::Succeed()).Then(FakeStep::Cancel().AfterFrames(3)).Then(FakeStep::Fail("no app"));
     ShareContent content;
     content.text = "hi";
     content.image = Gradient(2, 2);
@@ -233,7 +232,8 @@ TEST_F(ShareTest, TheFakeAnswersAsScriptedRecordsAndWrites) {
     Step();
     EXPECT_EQ(holder->results, (std::vector<ShareResult>{ShareResult::Shared, ShareResult::Failed}));
     Step(2);
-    EXPECT_EQ(holder->results, (std::vector<ShareResult>{ShareResult::Shared, ShareResult::Failed, ShareResult::Dismissed}));
+    EXPECT_EQ(holder->results,
+              (std::vector<ShareResult>{ShareResult::Shared, ShareResult::Failed, ShareResult::Dismissed}));
     EXPECT_EQ(share.Calls(), (std::vector<std::string>{"Share(pic, 2x2)", "Share(pic, 2x2)", "Share(pic, 2x2)"}));
     ASSERT_EQ(share.Shared().size(), 3u);
     EXPECT_EQ(share.Shared()[0].text, "hi");

@@ -88,8 +88,8 @@ protected:
 TEST_F(UrlTest, TheDesktopHandsTheLinkOverAsOneLiteralArgument) {
     DesktopUrlOpener opener(recorder.string());
     // Shell syntax in a link must stay text: no shell ever sees it.
-    const std::string link = "https://example.com/?q=$(touch${IFS}" + (dir / "pwned").string() +
-                             ")&b=`id`;echo|x'\"&c=%20";
+    const std::string link =
+        "https://example.com/?q=$(touch${IFS}" + (dir / "pwned").string() + ")&b=`id`;echo|x'\"&c=%20";
     EXPECT_TRUE(opener.Open(link));
     ASSERT_TRUE(WaitForRuns(1));
     EXPECT_EQ(Runs(), std::vector<std::string>{"1|" + link});

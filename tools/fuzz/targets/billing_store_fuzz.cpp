@@ -32,8 +32,13 @@ bool OwnWords(std::string_view why) {
         }
     }
     static const std::set<std::string, std::less<>> kSentences = {
-        "not valid JSON (near byte N)", "not valid JSON", "not a JSON object", "no version N", "no valid nextSequence",
-        "no purchases list", "purchase N is incomplete or badly typed",
+        "not valid JSON (near byte N)",
+        "not valid JSON",
+        "not a JSON object",
+        "no version N",
+        "no valid nextSequence",
+        "no purchases list",
+        "purchase N is incomplete or badly typed",
     };
     return kSentences.count(shape) > 0;
 }

@@ -72,7 +72,8 @@ struct Session {
         game::LoadData* list = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();
         list->InitDataLoaderInfoList();
         for (const auto& info : list->DataLoaderInfoList()) {
-            if (info.m_objLoader) loaders.emplace(game::LoadData::ResourcePath(info.m_eType, info.m_nGID), info.m_objLoader);
+            if (info.m_objLoader)
+                loaders.emplace(game::LoadData::ResourcePath(info.m_eType, info.m_nGID), info.m_objLoader);
         }
     }
 };
@@ -83,9 +84,8 @@ Session& Current() {
 }
 
 bool OneLine(std::string_view text) {
-    return !text.empty() && std::none_of(text.begin(), text.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
-    });
+    return !text.empty() && std::none_of(text.begin(), text.end(),
+                                         [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
 }
 
 }  // namespace
@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(b.where.rfind("row ", 0) == 0);
             const auto row = engine::ParseInt32(b.where.substr(4));
             Check(row && *row >= 1);
-            if (b.table == path) Check(static_cast<size_t>(*row) <= static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+            if (b.table == path)
+                Check(static_cast<size_t>(*row) <= static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
         }
         Check(OneLine(b.rule));
         Check(OneLine(b.Line()));

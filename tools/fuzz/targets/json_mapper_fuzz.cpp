@@ -37,12 +37,12 @@ struct Record {
     std::vector<bool> flags;
     Item single;
     static constexpr auto JsonFields() {
-        return std::tuple{engine::JsonField("flag", &Record::flag),   engine::JsonField("small", &Record::small),
-                          engine::JsonField("count", &Record::count), engine::JsonField("wide", &Record::wide),
-                          engine::JsonField("huge", &Record::huge),   engine::JsonField("ratio", &Record::ratio),
+        return std::tuple{engine::JsonField("flag", &Record::flag),       engine::JsonField("small", &Record::small),
+                          engine::JsonField("count", &Record::count),     engine::JsonField("wide", &Record::wide),
+                          engine::JsonField("huge", &Record::huge),       engine::JsonField("ratio", &Record::ratio),
                           engine::JsonField("precise", &Record::precise), engine::JsonField("text", &Record::text),
-                          engine::JsonField("items", &Record::items), engine::JsonField("grid", &Record::grid),
-                          engine::JsonField("flags", &Record::flags), engine::JsonField("single", &Record::single)};
+                          engine::JsonField("items", &Record::items),     engine::JsonField("grid", &Record::grid),
+                          engine::JsonField("flags", &Record::flags),     engine::JsonField("single", &Record::single)};
     }
     bool operator==(const Record&) const = default;
 };

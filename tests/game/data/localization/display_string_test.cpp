@@ -11,11 +11,11 @@
 #include "engine/core/game_object.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/resource/resources.hpp"
+#include "engine/ui/graphic.hpp"
 #include "game/core/player_prefs.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "game/data/localization/localize_initializer.hpp"
 #include "game/data/localization/localized_components.hpp"
-#include "engine/ui/graphic.hpp"
 #include "platform/device/fake_device_info.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
@@ -61,8 +61,8 @@ protected:
         for (size_t i = 0; i < tables.size(); ++i) {
             const std::string file = "t" + std::to_string(i) + ".csv";
             std::ofstream(m_dir.Path() / file) << tables[i].second;
-            manifest += (i ? ", " : "") + std::string("\"") + tables[i].first + "\": { \"kind\": \"text\", \"file\": \"" +
-                        file + "\" }";
+            manifest += (i ? ", " : "") + std::string("\"") + tables[i].first +
+                        "\": { \"kind\": \"text\", \"file\": \"" + file + "\" }";
         }
         manifest += "} }";
         std::ofstream(m_dir.Path() / "manifest.json") << manifest;
@@ -79,9 +79,15 @@ TEST_F(DisplayStringTest, DeviceLocaleCodesMapToLanguages) {
         std::string language;
     };
     const Case cases[] = {
-        {"pt", "Portuguese"},      {"zh", "ChineseSimplified"}, {"nl", "English"},
-        {std::nullopt, "English"}, {"KO", "Korean"},            {"zh-Hant-TW", "ChineseTraditional"},
-        {"zh-HANS", "ChineseSimplified"}, {"pt-BR", "Portuguese"}, {"ru", "Russian"},
+        {"pt", "Portuguese"},
+        {"zh", "ChineseSimplified"},
+        {"nl", "English"},
+        {std::nullopt, "English"},
+        {"KO", "Korean"},
+        {"zh-Hant-TW", "ChineseTraditional"},
+        {"zh-HANS", "ChineseSimplified"},
+        {"pt-BR", "Portuguese"},
+        {"ru", "Russian"},
         {"", "English"},
     };
     for (const Case& c : cases) {
@@ -115,9 +121,18 @@ TEST_F(DisplayStringTest, UnknownSavedLanguageStartsInEnglishAndIsLogged) {
 TEST_F(DisplayStringTest, StartUpFillsTwelveLanguagesWithEarlyCategoriesThenUi) {
     m_device->SetDefaultLocaleLanguage("ja");
     LocalizeInitializer::StartUp(m_device.get());
-    const std::vector<std::string> expected{"Korean", "English", "Japanese", "ChineseSimplified",
-                                            "ChineseTraditional", "German", "Italian", "Spanish",
-                                            "French", "Portuguese", "Turkish", "Russian"};
+    const std::vector<std::string> expected{"Korean",
+                                            "English",
+                                            "Japanese",
+                                            "ChineseSimplified",
+                                            "ChineseTraditional",
+                                            "German",
+                                            "Italian",
+                                            "Spanish",
+                                            "French",
+                                            "Portuguese",
+                                            "Turkish",
+                                            "Russian"};
     EXPECT_EQ(Store().GetLanguageList(), expected);
     for (const auto& name : expected) {
         EXPECT_EQ(Store().GetLanguageInfo(name)->m_categoryList.Keys(), (std::vector<std::string>{"TIP", "EARLY_UI"}))
@@ -163,7 +178,8 @@ TEST_F(DisplayStringTest, MissingLanguageColumnGivesEmptyTextForThatLanguage) {
 TEST_F(DisplayStringTest, SingleLanguageSetupAddsOnlyTheTarget) {
     Strings().Setup("French", false);
     EXPECT_EQ(Store().GetLanguageList(), (std::vector<std::string>{"French"}));
-    EXPECT_EQ(Strings().LanguageListToLoad(), (std::vector<game::SUPPORTED_LANGUAGE_TYPE>{game::SUPPORTED_LANGUAGE_TYPE::French}));
+    EXPECT_EQ(Strings().LanguageListToLoad(),
+              (std::vector<game::SUPPORTED_LANGUAGE_TYPE>{game::SUPPORTED_LANGUAGE_TYPE::French}));
     EXPECT_EQ(Store().GetPhrase("EARLY_UI", "LOADING")->Text(), "Chargement...");
 }
 

@@ -251,12 +251,13 @@ TEST_F(ConfirmPopupTest, EachOpenTracesItsMessagePhraseKeyOnce) {
     Dialog().Open("", "Unlock base costume first", nullptr, BUTTON_TYPE::OK);
     Dialog().OpenReward(game::ITEM_PREDEFINED_ID::COIN, 1, "", ConfirmText::Phrase("NOTIFY_REVIEW", "filled"), nullptr);
     EXPECT_EQ(TraceLines("confirm "), (std::vector<std::string>{"confirm EXIT_ASK", "confirm Unlock base costume first",
-                                                                 "confirm NOTIFY_REVIEW"}));
+                                                                "confirm NOTIFY_REVIEW"}));
 }
 
 TEST_F(ConfirmPopupTest, ARewardNoticeShowsTheItemIconAndCountOverTheOkRowOnly) {
     game::ItemDataManager& items = game::ItemDataManager::Instance();
-    items.SetData("ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\nPEANUT,,,GAME_CASH,\n");
+    items.SetData(
+        "ID,StartingPointConsumeLimit,StartingPointDisplayOrder,Category,ConsumePlace\nPEANUT,,,GAME_CASH,\n");
     items.SetIconSource([](int32_t id) {
         return std::make_shared<const engine::Sprite>(engine::Sprite{"Sprite/ItemIcon/" + std::to_string(id)});
     });

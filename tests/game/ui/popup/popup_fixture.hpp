@@ -65,9 +65,7 @@ protected:
         events.clear();
     }
 
-    void LoadPhrases() {
-        ui_test::LoadEnglishUI(kPhrases);
-    }
+    void LoadPhrases() { ui_test::LoadEnglishUI(kPhrases); }
 
     game::BackButtonHandler& MakeHandler() {
         auto* handler = engine::GameObject::Create("BackButtonHandler")->AddComponent<game::BackButtonHandler>();

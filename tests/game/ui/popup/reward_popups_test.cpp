@@ -248,8 +248,8 @@ struct CacheLog {
         game::ResourceManager& cache = game::ResourceManager::Instance();
         subscriptions += cache.OnUIStartUsingCharacterModels.Subscribe([this] { ++starts; });
         subscriptions += cache.OnUIEndUsingCharacterModels.Subscribe([this] { ++ends; });
-        subscriptions += cache.OnCharacterModelAcquired.Subscribe(
-            [this, popup](const engine::Object* requester, GameObject*) {
+        subscriptions +=
+            cache.OnCharacterModelAcquired.Subscribe([this, popup](const engine::Object* requester, GameObject*) {
                 if (requester == popup) ++acquires;
             });
     }

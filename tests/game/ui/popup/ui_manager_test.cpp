@@ -41,7 +41,8 @@ protected:
         phrases.SetLanguage("English");
         m_layer = game::BuildPopupLayer();
         // Only the lobby music has a clip; the other sources stay silent.
-        m_content.Write("manifest.json", std::string(R"({ "resources": { ")") + std::string(game::SoundManager::BGM_LOBBY_CLIP) +
+        m_content.Write("manifest.json", std::string(R"({ "resources": { ")") +
+                                             std::string(game::SoundManager::BGM_LOBBY_CLIP) +
                                              R"(": { "kind": "clip", "length": 120, "loop": true } } })");
         engine::Resources::SetContentRoot(m_content.Path());
         ASSERT_TRUE(game::SoundManager::Create());

@@ -10,8 +10,8 @@
 #include "engine/core/world.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/data/country_data_manager.hpp"
-#include "game/ui/settings/settings_popup_factory.hpp"
 #include "game/ui/popup/sprite_tables.hpp"
+#include "game/ui/settings/settings_popup_factory.hpp"
 #include "tests/game/ui/settings/settings_fixture.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "engine/ui/event_system.hpp"
 #include "game/core/shared_data.hpp"
-#include "game/ui/settings/settings_popup_factory.hpp"
 #include "game/services/web_links.hpp"
+#include "game/ui/settings/settings_popup_factory.hpp"
 #include "platform/url/fake_url_opener.hpp"
 #include "tests/game/ui/settings/settings_fixture.hpp"
 
@@ -51,16 +51,16 @@ TEST_F(GDPRTest, EachAnswerStoresTheConsentAndReportsWhatIsStored) {
     const Case cases[] = {
         {"start-up agree", GDPR::OpenType::Tile, false, [](GDPRTest& t) { t.Popup().OnClick_Agree(); }, true,
          Result::OK},
-        {"start-up disagree", GDPR::OpenType::Tile, true, [](GDPRTest& t) { t.Popup().OnClick_Disagree(false); },
-         false, Result::CANCEL},
+        {"start-up disagree", GDPR::OpenType::Tile, true, [](GDPRTest& t) { t.Popup().OnClick_Disagree(false); }, false,
+         Result::CANCEL},
         {"start-up close button", GDPR::OpenType::Tile, true, [](GDPRTest& t) { t.Popup().OnClick_Disagree(true); },
          false, Result::CANCEL},
         // The back key closes without an answer: the stored state is reported.
         {"start-up back key, first start", GDPR::OpenType::Tile, false, [](GDPRTest& t) { t.PressBack(); }, false,
          Result::CANCEL},
         {"settings back key", GDPR::OpenType::Option, true, [](GDPRTest& t) { t.PressBack(); }, true, Result::OK},
-        {"settings close button", GDPR::OpenType::Option, true,
-         [](GDPRTest& t) { t.Popup().OnClick_Disagree(true); }, true, Result::OK},
+        {"settings close button", GDPR::OpenType::Option, true, [](GDPRTest& t) { t.Popup().OnClick_Disagree(true); },
+         true, Result::OK},
         {"settings disagree, yes", GDPR::OpenType::Option, true,
          [](GDPRTest& t) {
              t.Popup().OnClick_Disagree(false);
@@ -142,7 +142,8 @@ TEST_F(GDPRTest, LinksGoThroughTheOpenerOnly) {
 
     auto opener = std::make_shared<platform::FakeUrlOpener>();
     game::WebLinks::SetOpener(opener);
-    game::WebLinks::Configure({{"privacy_policy", "https://example.org/policy"}, {"forum", "https://example.org/cafe"}});
+    game::WebLinks::Configure(
+        {{"privacy_policy", "https://example.org/policy"}, {"forum", "https://example.org/cafe"}});
     Popup().OnClick_LearnMore();
     engine::Ref<game::NaverCafePopup> forum = game::BuildNaverCafePopup(Canvas());
     EXPECT_FALSE(forum->gameObject().ActiveSelf());

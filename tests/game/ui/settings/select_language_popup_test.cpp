@@ -16,8 +16,8 @@ using game::LanguageItem;
 using game::SelectLanguagePopup;
 
 const std::vector<std::string> kLanguages = {
-    "Korean", "English", "Japanese", "ChineseSimplified", "ChineseTraditional", "German",
-    "Italian", "Spanish", "French", "Portuguese", "Turkish", "Russian",
+    "Korean", "English",    "Japanese", "ChineseSimplified", "ChineseTraditional", "German", "Italian", "Spanish",
+    "French", "Portuguese", "Turkish",  "Russian",
 };
 
 class SelectLanguageTest : public settings_test::SettingsTest {

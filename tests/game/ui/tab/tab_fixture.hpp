@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/game_object.hpp"
-#include "game/ui/tab/tab_set_builder.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
+#include "game/ui/tab/tab_set_builder.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace tab_test {

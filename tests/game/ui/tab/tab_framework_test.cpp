@@ -45,28 +45,32 @@ TEST_F(TabTest, SwitchingPages) {
     const std::vector<Row> rows = {
         {"the page already showing opens again",
          [](Set& s) { s.window->OpenTab(0); },
-         {"close Page1", "close Page2", "open Page0"}, "100"},
-        {"by index",
-         [](Set& s) { s.window->OpenTab(2); },
-         {"close Page0", "close Page1", "open Page2"}, "001"},
+         {"close Page1", "close Page2", "open Page0"},
+         "100"},
+        {"by index", [](Set& s) { s.window->OpenTab(2); }, {"close Page0", "close Page1", "open Page2"}, "001"},
         {"by page",
          [](Set& s) { s.window->OpenTab(engine::Ref<game::TabWindow>(s.pages[1])); },
-         {"close Page0", "close Page2", "open Page1"}, "010"},
+         {"close Page0", "close Page2", "open Page1"},
+         "010"},
         {"a page of another window only closes these",
          [this](Set& s) {
              Set other = MakeSet(1, "Other");
              s.window->OpenTab(engine::Ref<game::TabWindow>(other.pages[0]));
          },
-         {"close Page0", "close Page1", "close Page2"}, "000"},
+         {"close Page0", "close Page1", "close Page2"},
+         "000"},
         {"an index past the end shows none",
          [](Set& s) { s.window->OpenTab(3); },
-         {"close Page0", "close Page1", "close Page2"}, "000"},
+         {"close Page0", "close Page1", "close Page2"},
+         "000"},
         {"a negative index shows none",
          [](Set& s) { s.window->OpenTab(-1); },
-         {"close Page0", "close Page1", "close Page2"}, "000"},
+         {"close Page0", "close Page1", "close Page2"},
+         "000"},
         {"the tab button's binding",
          [](Set& s) { ASSERT_TRUE(engine::EventSystem::Click(*s.tabButtons[1])); },
-         {"close Page0", "close Page2", "open Page1"}, "010"},
+         {"close Page0", "close Page2", "open Page1"},
+         "010"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
