@@ -98,23 +98,23 @@ Vector3 Quaternion::EulerAngles() const {
     // m12 = -sin(x), m02 / m22 = tan(y), m10 / m11 = tan(z).
     const float m12 = 2.0f * (q.y * q.z - q.w * q.x);
     const float sinX = Mathf::Clamp(-m12, -1.0f, 1.0f);
-    const float x = std::asin(sinX);
-    float y = 0.0f;
-    float z = 0.0f;
+    const float angleX = std::asin(sinX);
+    float angleY = 0.0f;
+    float angleZ = 0.0f;
     if (std::fabs(sinX) < 1.0f - 1e-6f) {
         const float m02 = 2.0f * (q.x * q.z + q.w * q.y);
         const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
         const float m10 = 2.0f * (q.x * q.y + q.w * q.z);
         const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
-        y = std::atan2(m02, m22);
-        z = std::atan2(m10, m11);
+        angleY = std::atan2(m02, m22);
+        angleZ = std::atan2(m10, m11);
     } else {
         // Looking straight up or down, y and z turn about the same axis: put it all in y.
         const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
         const float m20 = 2.0f * (q.x * q.z - q.w * q.y);
-        y = std::atan2(-m20, m00);
+        angleY = std::atan2(-m20, m00);
     }
-    return {Wrap360(x * Mathf::kRad2Deg), Wrap360(y * Mathf::kRad2Deg), Wrap360(z * Mathf::kRad2Deg)};
+    return {Wrap360(angleX * Mathf::kRad2Deg), Wrap360(angleY * Mathf::kRad2Deg), Wrap360(angleZ * Mathf::kRad2Deg)};
 }
 
 Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 up) {

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SaveDirCase{"NoHome", std::nullopt, std::nullopt, std::nullopt},
                     SaveDirCase{"EmptyHome", "", "", std::nullopt},
                     SaveDirCase{"RelativeHome", "rel", "home/u", std::nullopt}),
-    [](const testing::TestParamInfo<SaveDirCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SaveDirCase>& testCase) { return std::string(testCase.param.name); });
 
 unsigned Mode(const std::filesystem::path& path) {
     struct stat st {};
@@ -126,7 +126,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DemoOptionTest,
                                          ParseCase{"Demo", {"--demo", "--script", "s.txt", "--trace"}, true, true},
                                          ParseCase{"DemoThenSaveDir", {"--demo", "--save-dir", "d"}, false, false},
                                          ParseCase{"SaveDirThenDemo", {"--save-dir", "d", "--demo"}, false, false}),
-                         [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ParseCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 // The names the help offers for the game's session: the words between
 // "Services: " and " (with --demo".

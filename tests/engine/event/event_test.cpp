@@ -172,11 +172,11 @@ TEST_F(EventTest, ListenerMayDestroyTheEventsOwner) {
 }
 
 TEST_F(EventTest, TokensAndEventsMayDieInEitherOrder) {
-    int calls = 0;
+    int heard = 0;
     Subscription outlivesEvent;
     {
         Event<> ev;
-        outlivesEvent = ev.Subscribe([&] { ++calls; });
+        outlivesEvent = ev.Subscribe([&] { ++heard; });
         ev.Raise();
     }
     EXPECT_FALSE(outlivesEvent.Active());
@@ -184,10 +184,10 @@ TEST_F(EventTest, TokensAndEventsMayDieInEitherOrder) {
 
     Event<> ev;
     {
-        auto dies = ev.Subscribe([&] { ++calls; });
+        auto dies = ev.Subscribe([&] { ++heard; });
     }
     ev.Raise();
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(heard, 1);
     EXPECT_EQ(ev.Count(), 0u);
 }
 

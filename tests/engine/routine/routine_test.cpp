@@ -137,22 +137,22 @@ using AnyWait =
 
 Routine WaitOnce(Runner& r, AnyWait wait) {
     r.Note("begin");
-    if (auto* w = std::get_if<engine::NextFrame>(&wait)) {
-        co_await *w;
-    } else if (auto* w = std::get_if<engine::WaitFrames>(&wait)) {
-        co_await *w;
-    } else if (auto* w = std::get_if<engine::WaitForSeconds>(&wait)) {
-        co_await *w;
-    } else if (auto* w = std::get_if<engine::WaitForSecondsRealtime>(&wait)) {
-        co_await *w;
-    } else if (auto* w = std::get_if<engine::WaitUntil>(&wait)) {
-        co_await *w;
-    } else if (auto* w = std::get_if<engine::WaitWhile>(&wait)) {
-        co_await *w;
-    } else if (auto* w = std::get_if<engine::WaitForEndOfFrame>(&wait)) {
-        co_await *w;
-    } else if (auto* w = std::get_if<engine::AsyncOperationPtr>(&wait)) {
-        co_await *w;
+    if (auto* next = std::get_if<engine::NextFrame>(&wait)) {
+        co_await *next;
+    } else if (auto* frames = std::get_if<engine::WaitFrames>(&wait)) {
+        co_await *frames;
+    } else if (auto* seconds = std::get_if<engine::WaitForSeconds>(&wait)) {
+        co_await *seconds;
+    } else if (auto* realtime = std::get_if<engine::WaitForSecondsRealtime>(&wait)) {
+        co_await *realtime;
+    } else if (auto* until = std::get_if<engine::WaitUntil>(&wait)) {
+        co_await *until;
+    } else if (auto* whileWait = std::get_if<engine::WaitWhile>(&wait)) {
+        co_await *whileWait;
+    } else if (auto* endOfFrame = std::get_if<engine::WaitForEndOfFrame>(&wait)) {
+        co_await *endOfFrame;
+    } else if (auto* operation = std::get_if<engine::AsyncOperationPtr>(&wait)) {
+        co_await *operation;
     }
     r.Note("resume");
 }

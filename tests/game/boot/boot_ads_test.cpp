@@ -155,7 +155,9 @@ TEST_P(BootAdsTest, TheInterstitialRunsItsListenerOnceAndHidesTheOverlay) {
 
 INSTANTIATE_TEST_SUITE_P(Boots, BootAdsTest,
                          testing::Values(AdsBootCase{"FirstBoot", 0}, AdsBootCase{"AfterASoftRestart", 1}),
-                         [](const testing::TestParamInfo<AdsBootCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<AdsBootCase>& testCase) {
+                             return std::string(testCase.param.name);
+                         });
 
 }  // namespace
 }  // namespace boot_test

@@ -308,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(Countries, OfflineConsentTest,
                          ::testing::Values(OfflineConsentCase{"EuNothingStored", "DE", std::nullopt, false},
                                            OfflineConsentCase{"EuStoredTrue", "DE", true, true},
                                            OfflineConsentCase{"NonEuNothingStored", "KR", std::nullopt, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace boot_test

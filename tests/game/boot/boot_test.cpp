@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Countries, BootConsentTest,
                                            ConsentCase{"OnlineKR", true, "KR", false, false},
                                            ConsentCase{"OnlineDEConsentStored", true, "DE", true, false},
                                            ConsentCase{"OfflineDE", false, "DE", false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(BootTest, ARefusedConsentIsStoredAndQuits) {
     SetCountry("FR");
@@ -394,7 +394,7 @@ INSTANTIATE_TEST_SUITE_P(
                                platform::PermissionStep::Deny(), false},
                       GateCase{"AndroidDeniedForGood", platform::PlatformKind::Android, false,
                                platform::PermissionStep::DenyForGood(), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct PermissionTextCase {
     const char* name;
@@ -496,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(LoginTypes, BootLoginTest,
                                            LoginCase{"StoredPlatformAsText", std::nullopt, "0", true, true, 0},
                                            LoginCase{"StoredNotANumber", std::nullopt, "abc", true, true, 0, true},
                                            LoginCase{"StoredEmptyText", std::nullopt, "", true, true, 0, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace boot_test

@@ -56,8 +56,8 @@ protected:
         c.itemName = [](int32_t id) { return id == 1 ? std::string("COIN") : std::to_string(id); };
         c.costumes = [this] { return costumes; };
         c.costumeGameModelFile = [this](int32_t character, int32_t costume) -> std::optional<std::string> {
-            for (const auto& c : costumes) {
-                if (c.characterId == character && c.costumeId == costume) return c.gameModelFile;
+            for (const auto& row : costumes) {
+                if (row.characterId == character && row.costumeId == costume) return row.gameModelFile;
             }
             return std::nullopt;
         };

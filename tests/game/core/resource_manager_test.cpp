@@ -135,7 +135,7 @@ TEST_F(ResourceManagerTest, AnAcquireLendsTheParkedInstanceAndAReleaseParksItAga
     std::vector<std::pair<const engine::Object*, GameObject*>> acquired, released;
     auto a = Cache().OnCharacterModelAcquired.Subscribe(
         [&](const engine::Object* r, GameObject* m) { acquired.emplace_back(r, m); });
-    auto r = Cache().OnCharacterModelReleased.Subscribe(
+    auto onReleased = Cache().OnCharacterModelReleased.Subscribe(
         [&](const engine::Object* r, GameObject* m) { released.emplace_back(r, m); });
 
     GameObject* model = Cache().AcquireGameCharacterModel(requester, 0, 1);

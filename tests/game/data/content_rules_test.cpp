@@ -631,9 +631,9 @@ TEST_P(ContentRuleMutationTest, IsExactlyOneBreachLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachBrokenRule, ContentRuleMutationTest, testing::ValuesIn(kMutations),
-                         [](const testing::TestParamInfo<Mutation>& info) {
+                         [](const testing::TestParamInfo<Mutation>& testCase) {
                              std::string name;
-                             for (const char* c = info.param.name; *c; ++c) {
+                             for (const char* c = testCase.param.name; *c; ++c) {
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              }
                              return name;

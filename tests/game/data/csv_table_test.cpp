@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"quotes_keep_inner_comma", "a,b\n\"x,y\",z", {{"a", "b"}, {"\"x,y\"", "z"}}},
                     SplitCase{"odd_quote_after_comma", "a,b\"c", {{"a,b\"c"}}},
                     SplitCase{"empty_cells", "a,,\n,", {{"a", "", ""}, {"", ""}}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<SplitCase>& testCase) { return std::string(testCase.param.name); });
 
 TEST(CsvTable, CellsPointIntoTheTablesOwnText) {
     std::string text = "Id,Name\n1,abcdefghijklmnopqrstuvwxyz\n";

@@ -150,8 +150,8 @@ TEST_P(AdsThreadOrderTest, RewardedResultFromAWorkerReachesTheCallbackOnce) {
 
 INSTANTIATE_TEST_SUITE_P(EitherOrder, AdsThreadOrderTest,
                          testing::Values(RewardOrder::RewardedThenClosed, RewardOrder::ClosedThenRewarded),
-                         [](const testing::TestParamInfo<RewardOrder>& info) {
-                             return info.param == RewardOrder::RewardedThenClosed ? "RewardedFirst" : "ClosedFirst";
+                         [](const testing::TestParamInfo<RewardOrder>& testCase) {
+                             return testCase.param == RewardOrder::RewardedThenClosed ? "RewardedFirst" : "ClosedFirst";
                          });
 
 TEST_F(AdsThreadTest, CloseFromAWorkerThenTheRewardHalfASecondLater) {
