@@ -6,11 +6,15 @@ PELMO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev libssl-dev
 )
+# What tools/test needs beyond that: the style and analysis gate and the
+# clang build.
+PELMO_TEST_PACKAGES=(clang-14 clang-format-14 clang-tidy-14)
 
+# Installs PELMO_PACKAGES and any packages named as arguments.
 pelmo_install_deps() {
   local missing=()
   local pkg
-  for pkg in "${PELMO_PACKAGES[@]}"; do
+  for pkg in "${PELMO_PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$pkg")
     fi
