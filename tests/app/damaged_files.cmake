@@ -16,6 +16,7 @@ set(BASE /tmp/pelmo-damage-${tag})
 file(REMOVE_RECURSE ${BASE})
 file(MAKE_DIRECTORY ${BASE})
 set(failures "")
+include(${CMAKE_CURRENT_LIST_DIR}/app_checks.cmake)
 
 function(fail label text)
   set(failures "${failures}\n${label}: ${text}" PARENT_SCOPE)
@@ -37,22 +38,6 @@ function(boot label content_dir)
   set(rc "${r}" PARENT_SCOPE)
 endfunction()
 
-# The warning and error lines of `text` that name `file`, how many there are.
-function(count_lines text file result)
-  # A list splits only outside square brackets, so those go too.
-  string(REPLACE ";" "," text "${text}")
-  string(REPLACE "[" "(" text "${text}")
-  string(REPLACE "]" ")" text "${text}")
-  string(REPLACE "\n" ";" lines "${text}")
-  set(n 0)
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^log (warning|error): " AND line MATCHES "${file}")
-      math(EXPR n "${n} + 1")
-    endif()
-  endforeach()
-  set(${result} ${n} PARENT_SCOPE)
-endfunction()
-
 # expect_lobby(label content file reason lines): exit 0, the lobby reached,
 # `lines` warning or error lines naming `file` (a regex), one of them with
 # `reason`.
@@ -66,7 +51,8 @@ function(expect_lobby label content_dir file reason lines)
   if(NOT out MATCHES "\nlobby start\n")
     fail(${label} "the lobby was not reached; see ${BASE}/${label}.trace")
   endif()
-  count_lines("${out}" "${file}" n)
+  # The warning and error lines that name the file.
+  count_lines("${out}" "log (warning|error): .*${file}.*" n)
   if(NOT n EQUAL ${lines})
     fail(${label} "${n} lines name ${file}, expected ${lines}; see ${BASE}/${label}.trace")
   endif()
