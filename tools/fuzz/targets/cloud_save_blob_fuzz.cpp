@@ -32,20 +32,7 @@ using fuzz::Check;
 
 constexpr const char* kKey = "ZnV6emluZy10aGUtY2xvdWQtYmxvYjE=";
 
-const std::filesystem::path& Dir() {
-    static const std::filesystem::path dir = [] {
-        // tmpfs keeps the syncs cheap
-        std::string pattern =
-            std::filesystem::exists("/dev/shm") ? "/dev/shm/cloud-fuzz-XXXXXX" : "/tmp/cloud-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Dir(), ec);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
-}
+const std::filesystem::path& Dir() { return fuzz::ScratchDir("cloud"); }
 
 struct Session {
     std::unique_ptr<engine::World> world;

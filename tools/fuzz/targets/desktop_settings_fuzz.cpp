@@ -27,20 +27,7 @@ namespace {
 
 using fuzz::Check;
 
-const std::filesystem::path& Dir() {
-    static const std::filesystem::path dir = [] {
-        // tmpfs keeps the writes cheap
-        std::string pattern =
-            std::filesystem::exists("/dev/shm") ? "/dev/shm/desktop-fuzz-XXXXXX" : "/tmp/desktop-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Dir(), ec);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
-}
+const std::filesystem::path& Dir() { return fuzz::ScratchDir("desktop"); }
 
 struct Options {
     platform::DesktopBillingOptions billing;

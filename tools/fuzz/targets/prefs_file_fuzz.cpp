@@ -16,23 +16,11 @@
 #include "engine/core/log.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/text/encoding.hpp"
+#include "tools/fuzz/targets/fuzz_check.hpp"
 
 namespace {
 
-const std::filesystem::path& Dir() {
-    static const std::filesystem::path dir = [] {
-        // tmpfs keeps the syncs cheap
-        std::string pattern =
-            std::filesystem::exists("/dev/shm") ? "/dev/shm/prefs-fuzz-XXXXXX" : "/tmp/prefs-fuzz-XXXXXX";
-        if (!::mkdtemp(pattern.data())) std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(Dir(), ec);
-        });
-        return std::filesystem::path(pattern);
-    }();
-    return dir;
-}
+const std::filesystem::path& Dir() { return fuzz::ScratchDir("prefs"); }
 
 std::string Read(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
