@@ -32,8 +32,10 @@ bool OwnWords(std::string_view why) {
         }
     }
     static const std::set<std::string, std::less<>> kSentences = {
-        "not valid JSON (near byte N)",
-        "not valid JSON",
+        "not valid JSON (malformed at byte N)",
+        "not valid JSON (nesting deeper than N at byte N)",
+        "not valid JSON (text of N bytes is over the limit of N)",
+        "not valid JSON (cannot be read)",
         "not a JSON object",
         "no version N",
         "no valid nextSequence",

@@ -1,8 +1,8 @@
 // The saved "ItemList" as Inventory.Init reads it back, for any text the
-// store can hold: never crashes; keeps only ids the item table knows; once
-// rewritten, the list is in its own form and reading it again gives the same
-// counts (predefined items included, so nothing is credited twice) and the
-// same text.
+// store can hold: never crashes; counts only ids the item table knows and
+// keeps the lines of the others, uncounted; once rewritten, the list is in its
+// own form and reading it again gives the same counts (predefined items
+// included, so nothing is credited twice) and the same text.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +42,14 @@ std::vector<int64_t> Counts(const game::Inventory& inventory) {
     return counts;
 }
 
-// "id,cnt\n" and then one line per held item that the table knows and that
-// is not predefined, each id once, each count the one held.
+// "id,cnt\n", then one line per held item that the table knows and that is
+// not predefined, each id once, each count the one held; then the kept lines
+// of ids the table does not know, which count for nothing.
 void CheckOwnForm(std::string_view text, const game::Inventory& inventory) {
     constexpr std::string_view header = "id,cnt\n";
     Check(text.substr(0, header.size()) == header);
     std::vector<int32_t> seen;
+    bool unknownSeen = false;
     size_t at = header.size();
     while (at < text.size()) {
         const size_t end = text.find('\n', at);
@@ -58,7 +60,13 @@ void CheckOwnForm(std::string_view text, const game::Inventory& inventory) {
         const auto id = engine::ParseInt32(line.substr(0, comma));
         const auto count = engine::ParseInt64(line.substr(comma + 1));
         Check(id && count);
-        Check(game::ItemDataManager::Instance().GetById(*id) != nullptr);
+        if (!game::ItemDataManager::Instance().GetById(*id)) {
+            Check(inventory.GetItem(*id) == nullptr);
+            unknownSeen = true;
+            at = end + 1;
+            continue;
+        }
+        Check(!unknownSeen);  // the known items come first
         auto item = inventory.GetItem(*id);
         Check(item && dynamic_cast<game::PrefLongValueItem*>(item.get()) == nullptr);
         Check(item->Count() == *count);
