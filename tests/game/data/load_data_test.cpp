@@ -2,16 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/resource/resources.hpp"
+#include "engine/routine/routine.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/placeholder_table_loader.hpp"
 #include "tests/support/temp_dir.hpp"
@@ -114,9 +118,12 @@ public:
         urls.push_back(url);
         const std::string gid = url.substr(url.rfind('=') + 1);
         const bool ok = !failAll && failing.count(gid) == 0;
-        return std::make_shared<FakeDownload>(ok, "ID,Value\nsheet," + gid + "\n", framesPerAnswer);
+        auto download = std::make_shared<FakeDownload>(ok, "ID,Value\nsheet," + gid + "\n", framesPerAnswer);
+        made.push_back(download);
+        return download;
     }
     std::vector<std::string> urls;
+    std::vector<std::weak_ptr<game::TableDownload>> made;
     std::set<std::string> failing;
     bool failAll = false;
     int framesPerAnswer = 0;
@@ -459,6 +466,21 @@ TEST_F(LoadDataDownloadTest, DownloadsEachTableInTurnAndAFailedOneFallsBackOnFir
     EXPECT_EQ(errors, 1);
 }
 
+// The pacing the loading screen shows: an answer that takes a frame holds
+// its table, and every later one, back by that frame.
+TEST_F(LoadDataDownloadTest, AnAnswerAFrameLoadsATableAFrameAndCallsBackWithTheLast) {
+    WriteContent();
+    downloader->framesPerAnswer = 1;
+    LoadData& loader = MakeDownloading("https://sheets.example");
+    Start(loader);
+    for (size_t frame = 1; frame <= 31; ++frame) {
+        Step();
+        EXPECT_EQ(downloader->urls.size(), std::min<size_t>(frame, 30)) << "frame " << frame;
+        EXPECT_EQ(calls->size(), frame - 1) << "frame " << frame;
+        EXPECT_EQ(finished, frame == 31 ? 1 : 0) << "frame " << frame;
+    }
+}
+
 TEST_F(LoadDataDownloadTest, TheDownloadedTextsAreTheOnesValidated) {
     WriteContent();
     LoadData& loader = MakeDownloading("https://sheets.example");
@@ -493,5 +515,65 @@ TEST_F(LoadDataDownloadTest, AKeyThatWouldChangeTheAddressIsRefused) {
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "is not a plain document key"));
     EXPECT_EQ(calls->size(), 30u);  // the string tables came from the resources
 }
+
+// The load is a routine of the loader: when the loader goes mid-load, the
+// load ends there, never calls back and lets go of what it held (the
+// download it was waiting on, the loaders of the list).
+enum class Gone { Destroyed, DestroyedAtOnce, Deactivated };
+
+struct OwnerGoneCase {
+    const char* name;
+    bool downloading;  // waiting on a download, else on the language start-up
+    Gone how;
+};
+
+void PrintTo(const OwnerGoneCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadDataOwnerGoneTest : public LoadDataDownloadTest, public testing::WithParamInterface<OwnerGoneCase> {};
+
+TEST_P(LoadDataOwnerGoneTest, EndsTheLoadWithoutCompletion) {
+    const OwnerGoneCase& c = GetParam();
+    WriteContent();
+    downloader->framesPerAnswer = 5;
+    LoadData& loader = c.downloading ? MakeDownloading("https://sheets.example") : MakeLoader();
+    if (!c.downloading) loader.SetBeforeUITextHook([] { return false; });
+    Start(loader);
+    Step(2);
+    ASSERT_TRUE(loader.IsLoading());
+    const size_t callsBefore = calls->size();
+    engine::GameObject* object = &loader.gameObject();
+    switch (c.how) {
+        case Gone::Destroyed: engine::Destroy(object); break;
+        case Gone::DestroyedAtOnce: engine::DestroyImmediate(object); break;
+        case Gone::Deactivated: object->SetActive(false); break;
+    }
+    Step(8);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(calls->size(), callsBefore);  // no table after the owner went
+    EXPECT_EQ(engine::RunningRoutineCount(), 0u);
+    EXPECT_EQ(downloader->urls.size(), c.downloading ? 1u : 0u);
+    for (const auto& download : downloader->made) EXPECT_TRUE(download.expired());
+    if (c.how == Gone::Deactivated) {
+        // Active again, it can load anew rather than count the ended load as running.
+        object->SetActive(true);
+        EXPECT_FALSE(owner->IsLoading());
+        owner->i_bLoadFromGoogleDrive = false;
+        owner->SetBeforeUITextHook(nullptr);
+        Start(*owner);
+        Step();
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(LogContains(engine::LogLevel::Warning, "table load asked again"));
+    } else {
+        EXPECT_FALSE(owner);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidLoad, LoadDataOwnerGoneTest,
+    testing::Values(OwnerGoneCase{"DestroyedWhileDownloading", true, Gone::Destroyed},
+                    OwnerGoneCase{"DestroyedAtOnceWhileDownloading", true, Gone::DestroyedAtOnce},
+                    OwnerGoneCase{"DestroyedAtOnceWhileWaitingForTheLanguage", false, Gone::DestroyedAtOnce},
+                    OwnerGoneCase{"DeactivatedWhileDownloading", true, Gone::Deactivated}),
+    [](const testing::TestParamInfo<OwnerGoneCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
