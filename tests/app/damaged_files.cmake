@@ -5,8 +5,9 @@
 # aside and saved anew); a damaged table is reported and the rest loads; no
 # content at all, or a tuning table without its row, is a clear non-zero
 # exit. Nothing may block: a FIFO with no writer used to hang the boot, so
-# every run has a time-out. The content check meets a damaged table with a breach line and exit 1. Each case
-# reports on its own; the failures are listed together at the end.
+# every run has a time-out. The content check meets a damaged table with a
+# breach line and exit 1. Each case reports on its own; the failures are
+# listed together at the end.
 #
 # APP: pelmo_dash. CHECK: content_check. CONTENT: the shipped content.
 
