@@ -14,6 +14,7 @@
 //     WorldMap              the world map (i_worldmap, BuildWorldMap), hidden until opened
 //   LobbyUIManager          the controller
 //   i_cvsPopup ...          the popup layer (BuildPopupLayer)
+//   JuxInGameManager        the run manager of the lobby (the lobby's show and hide)
 //
 // A script taps the language button at "Canvas_Lobby/i_UILobby/Button_Language".
 // It reaches a run with "Canvas_Lobby/i_UILobby/Button_Run", then
@@ -26,6 +27,7 @@
 #include "engine/ui/selectable.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/runner/ui/world_map_ui.hpp"
+#include "game/runner/jux_in_game_manager.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 
 namespace game {
@@ -39,6 +41,7 @@ struct LobbyScene {
     engine::Ref<engine::Button> runButton;
     engine::Ref<WorldMap_UI> worldMap;
     PopupLayer popups;
+    engine::Ref<JuxInGameManager> runManager;
 };
 
 // Builds the lobby's own objects and the popup layer into the active scene
@@ -48,7 +51,11 @@ LobbyScene BuildLobbySceneParts();
 // popup, the costume showcase and the forum popup, with the lobby's hooks
 // to them.
 void BuildLobbyScene();
-// Registers BuildLobbyScene under "Main" with the current world's scenes.
+// Subscribes every run manager made from now on (the lobby's and the run's)
+// to the lobby's show and hide events, through the runner's hook.
+void InstallRunManagerLobbyEvents();
+// Registers BuildLobbyScene under "Main" with the current world's scenes,
+// after InstallRunManagerLobbyEvents.
 void RegisterLobbyScene();
 
 // Runs at the end of every build of the lobby scene, for screens that other
