@@ -17,13 +17,14 @@ struct LinkRow {
 };
 
 // Built-in addresses: placeholders until a build configures real ones.
-constexpr std::array<LinkRow, 6> kLinks{{
+constexpr std::array<LinkRow, 7> kLinks{{
     {WebLink::PrivacyPolicy, "privacy_policy", "https://example.org/privacy-policy"},
     {WebLink::DeveloperPage, "developer_page", "https://example.org/developer"},
     {WebLink::Forum, "forum", "https://example.org/forum"},
     {WebLink::RefundInfo, "refund_info", "https://example.org/refund-info"},
     {WebLink::VideoChannel, "video_channel", "https://example.org/pelmo-channel"},
     {WebLink::CrossPromotion, "cross_promotion", "https://example.org/more-from-us"},
+    {WebLink::StorePage, "store_page", "https://example.org/pelmo-dash"},
 }};
 
 struct State {

@@ -21,6 +21,7 @@ enum class WebLink {
     RefundInfo,      // the store's refund rules (store popups)
     VideoChannel,    // the video channel (lobby)
     CrossPromotion,  // the store page of another game of the same maker (lobby)
+    StorePage,       // this game's own store page (the review offer after a run)
 };
 
 class WebLinks {

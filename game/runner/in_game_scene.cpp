@@ -1,0 +1,103 @@
+#include "game/runner/in_game_scene.hpp"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/world_local.hpp"
+#include "engine/scene/scene_manager.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/rect_transform.hpp"
+#include "game/runner/standin/event_package_popup.hpp"
+#include "game/runner/standin/run_world_standins.hpp"
+#include "game/ui/popup/reward_popup_factory.hpp"
+#include "game/ui/popup/reward_popups.hpp"
+
+namespace game {
+
+namespace {
+
+using engine::GameObject;
+
+struct Extension {
+    std::function<void(InGameScene&)> extend;
+};
+constinit engine::WorldLocal<Extension> s_extension{};
+
+template <class T>
+T* Child(const std::string& name, GameObject& parent) {
+    return GameObject::Create(name, &parent.transform())->AddComponent<T>();
+}
+
+// The store window and the offers the run's screens open, on the popup canvas.
+void AddRunPopups(InGameScene& scene) {
+    GameObject* canvas = scene.popups.canvas.Get();
+    PopupManager* popups = scene.popups.popupManager.Get();
+    if (!canvas || !popups) return;
+    GameObject* store = GameObject::Create("StorePopup", &canvas->transform(), false);
+    store->AddComponent<engine::RectTransform>();
+    scene.store = engine::Ref<TabManager>(store->AddComponent<TabManager>());
+    popups->i_objStorePopup = engine::Ref<GameObject>(store);
+    if (ADRewardPopup* reward = BuildADRewardPopup(canvas->transform()).Get()) {
+        popups->i_objADRewardPopup = engine::Ref<GameObject>(&reward->gameObject());
+    }
+    GameObject* package = GameObject::Create("PackagePopup", &canvas->transform(), false);
+    package->AddComponent<EventPackagePopup>();
+    popups->i_objPackagePopup = engine::Ref<GameObject>(package);
+    // The dialog answers over every popup, and the touch block is over everything.
+    if (ConfirmPopup* confirm = scene.popups.confirm.popup.Get()) confirm->gameObject().transform().SetAsLastSibling();
+    if (GameObject* block = scene.popups.block.Get()) block->transform().SetAsLastSibling();
+}
+
+}  // namespace
+
+InGameScene BuildInGameSceneParts() {
+    InGameScene scene;
+
+    // Woken last: the hub's and the run manager's Awake read the references.
+    GameObject* hubObject = GameObject::Create("GameUIManager", nullptr, false);
+    auto* hub = hubObject->AddComponent<GameUIManager>();
+    scene.hub = engine::Ref<GameUIManager>(hub);
+    GameObject* canvas = GameObject::Create("i_cvsGame", &hubObject->transform());
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>()->sortOrder = 10;
+    hub->i_cvsGame = engine::Ref<GameObject>(canvas);
+
+    GameObject* managerObject = GameObject::Create("JuxInGameManager", nullptr, false);
+    auto* manager = managerObject->AddComponent<JuxInGameManager>();
+    scene.manager = engine::Ref<JuxInGameManager>(manager);
+    auto* camera = Child<JuxInGameCamera>("JuxInGameCamera", *managerObject);
+    manager->m_camera = engine::Ref<JuxInGameCamera>(camera);
+    scene.camera = manager->m_camera;
+    manager->m_cameraShaker = engine::Ref<engine::Transform>(&GameObject::Create("CameraShaker", &camera->transform())->transform());
+    auto* runner = Child<TestRunnerController>("Runner", *managerObject);
+    runner->schedule = TestHeroSchedule::Load();
+    // On from the manager's Init.
+    runner->SetEnabled(false);
+    manager->m_runner = engine::Ref<RunnerController>(runner);
+    scene.runner = engine::Ref<TestRunnerController>(runner);
+    manager->m_boss = engine::Ref<BossController>(Child<BossController>("Boss", *managerObject));
+    Child<DynamicPlatform>("DynamicPlatform", *managerObject);
+    Child<OpeningContorller>("Opening", *managerObject);
+    Child<JuxChaseModeManager>("JuxChaseModeManager", *managerObject);
+
+    scene.time = engine::Ref<InGameTimeManager>(GameObject::Create("InGameTimeManager")->AddComponent<InGameTimeManager>());
+    scene.popups = BuildPopupLayer();
+    AddRunPopups(scene);
+
+    managerObject->SetActive(true);
+    hubObject->SetActive(true);
+    return scene;
+}
+
+void BuildInGameScene() {
+    InGameScene scene = BuildInGameSceneParts();
+    // Copied: an extension may install another one.
+    if (const std::function<void(InGameScene&)> extend = s_extension->extend) extend(scene);
+}
+
+void RegisterInGameScene() { engine::SceneManager::Register(kInGameSceneName, &BuildInGameScene); }
+
+void SetInGameSceneExtension(std::function<void(InGameScene&)> extend) { s_extension->extend = std::move(extend); }
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// The run scene "InGame", built in code until it has a scene file:
+//
+//   GameUIManager              the run-flow hub; the run's panels plug into its fields
+//     i_cvsGame                the run's UI canvas (the HUD and its popups go here)
+//   JuxInGameManager           the run manager; every receiver of its state is below it
+//     JuxInGameCamera          the camera (stand-in)
+//       CameraShaker           m_cameraShaker
+//     Runner                   the scripted test hero (schedule "Runner/TestHeroSchedule")
+//     Boss                     the boss (stand-in)
+//     DynamicPlatform          the track (stand-in)
+//     Opening                  the opening (stand-in)
+//     JuxChaseModeManager
+//   InGameTimeManager          the time scale
+//   i_cvsPopup ...             the popup layer (BuildPopupLayer), with
+//     StorePopup               the store window (an empty TabManager)
+//     ADRewardPopup            the result video's reward popup
+//     PackagePopup             the package offer (the base EventPackagePopup)
+
+#include <functional>
+
+#include "engine/core/ref.hpp"
+#include "game/runner/game_ui_manager.hpp"
+#include "game/runner/jux_in_game_manager.hpp"
+#include "game/runner/standin/in_game_time_manager.hpp"
+#include "game/runner/standin/test_runner_controller.hpp"
+#include "game/ui/popup/popup_factory.hpp"
+#include "game/ui/tab/tab_manager.hpp"
+
+namespace game {
+
+inline constexpr const char* kInGameSceneName = "InGame";
+
+struct InGameScene {
+    engine::Ref<GameUIManager> hub;
+    engine::Ref<JuxInGameManager> manager;
+    engine::Ref<TestRunnerController> runner;
+    engine::Ref<JuxInGameCamera> camera;
+    engine::Ref<InGameTimeManager> time;
+    engine::Ref<TabManager> store;
+    PopupLayer popups;
+};
+
+// Builds the scene's objects into the active scene and returns them.
+InGameScene BuildInGameSceneParts();
+// The scene builder: the parts, then the extension.
+void BuildInGameScene();
+// Registers BuildInGameScene under "InGame" with the current world's scenes.
+void RegisterInGameScene();
+// Runs at the end of every build of the run scene, for what libraries above
+// the runner add to it (the start-up loader of a direct start, the run's
+// panels). One per world.
+void SetInGameSceneExtension(std::function<void(InGameScene&)> extend);
+
+}  // namespace game

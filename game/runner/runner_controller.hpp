@@ -1,0 +1,44 @@
+#pragma once
+// What the run manager and the hub need of the hero, whichever hero the
+// scene holds: its place on the track, its speed and state, and the calls
+// that dress, revive and release it. The scripted test hero implements it
+// until the real runner comes, and stays on as a test double.
+
+#include <cstdint>
+
+#include "engine/core/component.hpp"
+#include "engine/core/game_object.hpp"
+#include "engine/math/vector.hpp"
+
+namespace game {
+
+class RunnerController : public engine::Behaviour {
+public:
+    enum class State : int32_t { Idle = 0, Running = 1, Death = 2 };
+
+    // Lane x (-2..2), height y and distance z along the track.
+    virtual engine::Vector3 TrackPosition() const = 0;
+    virtual float Speed() const = 0;
+    virtual State GetRunnerState() const = 0;
+
+    // The model of the given character and costume (may be none), and the
+    // board that hangs hidden under the hero until a ride (may be none).
+    virtual void InitModel(engine::GameObject* model, int32_t characterId, int32_t costumeId) = 0;
+    virtual void InitBoard(engine::GameObject* board) = 0;
+    // Whether a model is set.
+    virtual bool HasModel() const = 0;
+    // Back on the track after a paid continue.
+    virtual void Revival() = 0;
+    // A timed item ran out (the hub's item-expired event).
+    virtual void OnExpireRunningItem(int32_t nID) = 0;
+    // Starts or extends the jetpack flight by `duration` seconds of game time.
+    virtual void OnMegaHeadStart(float duration) = 0;
+    virtual void PlayBoostRunAnimation(bool isRun) = 0;
+    // Gives the models back to the model cache.
+    virtual void ReleaseModel() = 0;
+    // The boost and shield effect objects.
+    virtual void ShowBoostEffect(bool show) = 0;
+    virtual void ShowShieldEffect(bool show) = 0;
+};
+
+}  // namespace game
