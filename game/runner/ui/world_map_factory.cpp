@@ -127,6 +127,7 @@ engine::Ref<WorldMap_UI> BuildWorldMap(engine::Transform& parent, std::span<cons
 
     // Built before the cards, whose info buttons open it; drawn last, over the map.
     ThemeInfoPopup* info = MakeInfoPopup(at);
+    map->i_objInfoPopup = engine::Ref<ThemeInfoPopup>(info);
     for (size_t i = 0; i < themes.size(); ++i) {
         map->i_themeItems.emplace_back(MakeCard(themes[i], i, themes.size(), content->transform(), *map, *info));
     }
