@@ -9,17 +9,17 @@
 
 namespace game {
 
-int RunDataValidation(const TableTexts& texts) {
+int RunDataValidation(const TableTexts& texts, int* fatal) {
     CsvTables tables;
     for (const std::string& path : ContentTablePaths()) {
         if (auto found = texts.find(path); found != texts.end()) {
             tables.emplace(path, std::make_shared<const CsvTable>(found->second));
         }
     }
-    return RunDataValidation(tables);
+    return RunDataValidation(tables, fatal);
 }
 
-int RunDataValidation(const CsvTables& tables) {
+int RunDataValidation(const CsvTables& tables, int* fatal) {
     CsvTables all = tables;
     for (DataGID::StringDataGID early : {DataGID::StringDataGID::TIP, DataGID::StringDataGID::EARLY_UI}) {
         const std::string path = TablePath(early);
@@ -27,10 +27,14 @@ int RunDataValidation(const CsvTables& tables) {
         if (std::shared_ptr<const engine::TextAsset> asset = engine::Resources::LoadText(path))
             all.emplace(path, std::make_shared<const CsvTable>(asset->text));
     }
-    int breaches = CheckContentTables(all, [](const ContentBreach& breach) {
-        // A fatal breach is only marked; what it stops is decided elsewhere.
+    int fatalCount = 0;
+    int breaches = CheckContentTables(all, [&fatalCount](const ContentBreach& breach) {
+        // A fatal breach is only marked and counted; the caller decides what
+        // it stops.
+        if (breach.fatal) ++fatalCount;
         engine::Log::Error((breach.fatal ? "fatal: " : "") + breach.Line());
     });
+    if (fatal) *fatal = fatalCount;
     // The vehicle and toy tables have no load entry, so the content rules
     // never see their texts; their managers check what they hold.
     breaches += ValidateVehicleData();

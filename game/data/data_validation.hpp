@@ -11,10 +11,10 @@ namespace game {
 // `texts` are the tables the load read; the two early text tables, read by
 // the language start-up before the load, come from the resources when
 // absent. A breach of the runner tuning row is logged as fatal. Returns the
-// number of breaches.
-int RunDataValidation(const TableTexts& texts);
+// number of breaches; `fatal`, when given, gets the number of fatal ones.
+int RunDataValidation(const TableTexts& texts, int* fatal = nullptr);
 // The same over the tables the load already split, each read once.
-int RunDataValidation(const CsvTables& tables);
+int RunDataValidation(const CsvTables& tables, int* fatal = nullptr);
 
 // The content rules over split tables: the breaches CheckContent gives for
 // their texts.

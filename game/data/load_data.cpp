@@ -6,6 +6,7 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/core/world.hpp"
 #include "engine/resource/resource_path.hpp"
 #include "engine/resource/resources.hpp"
 #include "game/data/boss_data_manager.hpp"
@@ -22,6 +23,7 @@
 #include "game/data/interior_name_manager.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/data/item_string_loader.hpp"
+#include "game/data/jux_in_game_config.hpp"
 #include "game/data/level_data_manager.hpp"
 #include "game/data/localization/display_string_manager.hpp"
 #include "game/data/material_data_manager.hpp"
@@ -96,7 +98,7 @@ const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
     {DataType::STRING, S(SG::VEHICLE_NAME), "VehicleDataStringLoader", "", &MakeVehicleDataStringLoader},
     {DataType::INGAME, I(IG::PLATFORM_DATA), "PlatformDataLoader", "Platform Data Loaded : "},
     {DataType::INGAME, I(IG::PATTERNITEM_DATA), "PatternItemDataManager", "", &MakePatternItemDataLoader},
-    {DataType::INGAME, I(IG::CONFING), "JuxInGameConfig", "In-Game Config Data Loaded : "},
+    {DataType::INGAME, I(IG::CONFING), "JuxInGameConfig", "", &MakeJuxInGameConfigLoader},
 }};
 
 bool IsPlainKey(std::string_view key) {
@@ -352,9 +354,18 @@ void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
 void LoadData::Finish() {
     m_eState = State::Idle;
     m_aDataLoader.clear();  // the loaders made for this load go with it
-    RunDataValidation(std::exchange(m_tables, CsvTables()));
+    int fatal = 0;
+    RunDataValidation(std::exchange(m_tables, CsvTables()), &fatal);
     engine::Callback<> fnOnFinish = m_fnOnFinishLoadData;
     m_fnOnFinishLoadData = engine::Callback<>();
+    if (fatal > 0) {
+        // Every run divides by the tuning row: stop here, before the lobby,
+        // rather than fail inside a run.
+        engine::World::Current().QuitWithError("the runner tuning table " + ResourcePath(DataType::INGAME, I(IG::CONFING)) +
+                                               " is missing or broken (" + std::to_string(fatal) +
+                                               " fatal line" + (fatal > 1 ? "s" : "") + " above); the game cannot start");
+        return;
+    }
     fnOnFinish.Invoke();
 }
 
