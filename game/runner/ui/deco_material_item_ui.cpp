@@ -9,6 +9,7 @@
 #include "engine/text/format.hpp"
 #include "game/core/resource_name.hpp"
 #include "game/data/constants.hpp"
+#include "game/runner/game_data_manager.hpp"
 
 namespace game {
 
@@ -41,6 +42,11 @@ void DecoMaterialItem_UI::SetIcon(const MaterialDataPtr& data) {
 
 void DecoMaterialItem_UI::SetAmount(int count) {
     if (engine::Text* text = i_txt_amount_.Get()) text->text = engine::Format("{0}", count);
+}
+
+void DecoMaterialItem_UI::InitializeOnResult(const MaterialDataPtr& data, int count, bool isGetNew) {
+    const GameDataManager& run = GameDataManager::Instance();
+    InitializeOnResult(data, count, isGetNew, run.MaterialBonus(), run.MaterialResultBonus());
 }
 
 void DecoMaterialItem_UI::InitializeOnResult(const MaterialDataPtr& data, int count, bool isGetNew, float materialBonus,

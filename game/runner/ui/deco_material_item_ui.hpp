@@ -35,9 +35,11 @@ public:
     MaterialDataPtr data_;
 
     // A material gained in the run: icon, count, the "new" badge, the bonus
-    // count floor(materialBonus x count) (shown when above 0) and the bonus
-    // badge (when the bonus percentage is 200 or more). The bonus values are
-    // the run's (GameDataManager's MaterialBonus and MaterialResultBonus).
+    // count floor(MaterialBonus x count) (shown when above 0) and the bonus
+    // badge (when MaterialResultBonus, a percentage, is 200 or more), with
+    // the run's bonus from GameDataManager.
+    void InitializeOnResult(const MaterialDataPtr& data, int count, bool isGetNew);
+    // The same with the bonus given.
     void InitializeOnResult(const MaterialDataPtr& data, int count, bool isGetNew, float materialBonus,
                             double materialResultBonus);
     // The run's event boxes: count and "new" badge, no bonus.

@@ -6,6 +6,8 @@
 
 #include "engine/core/transform.hpp"
 #include "engine/scene/instantiate.hpp"
+#include "game/data/etc_config_manager.hpp"
+#include "game/runner/game_data_manager.hpp"
 #include "game/runner/ui/deco_material_item_ui.hpp"
 #include "tests/game/runner/ui/world_map_fixture.hpp"
 
@@ -68,6 +70,29 @@ TEST_F(MaterialTileTest, AResultTileShowsTheCountTheBonusAndTheBadges) {
         EXPECT_EQ(Shown(tile->i_objNew), row.isGetNew);
         EXPECT_EQ(tile->txt_amount_bonus->text, row.bonusText);
         EXPECT_EQ(BonusTextShown(), row.bonusShown);
+        EXPECT_EQ(Shown(tile->objBonus), row.badge);
+    }
+}
+
+// Without the bonus given, the tile takes the run's: the speed mode's share
+// counts on every theme but Beach.
+TEST_F(MaterialTileTest, AResultTileTakesTheRunsMaterialBonus) {
+    game::EtcConfigData share;
+    share.Key = "SpeedMode_MultiplyMaterials";
+    share.Value = "2";
+    game::EtcConfigManager::Instance().SetData(std::vector<game::EtcConfigData>{share});
+    game::MyInfo::Instance().SetSpeedMode(true);
+    struct Row {
+        game::ThemaType theme;
+        std::string bonusText;
+        bool badge;
+    };
+    for (const Row& row : {Row{game::ThemaType::Bakeshop, "+6", true}, Row{game::ThemaType::Beach, "+0", false}}) {
+        SCOPED_TRACE(engine::EnumName(row.theme));
+        Shared().currentThemeType = row.theme;
+        game::GameDataManager::Instance().NewGame();
+        tile->InitializeOnResult(Material("Deco_Cherry"), 3, false);
+        EXPECT_EQ(tile->txt_amount_bonus->text, row.bonusText);
         EXPECT_EQ(Shown(tile->objBonus), row.badge);
     }
 }
