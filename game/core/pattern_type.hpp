@@ -3,6 +3,7 @@
 // over as its nested PatternType when it lands. The score-bonus table
 // already selects its rows by these names.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -26,5 +27,10 @@ inline constexpr engine::EnumEntry<PatternType> kPatternTypeNames[] = {
     {PatternType::Tutorial, "Tutorial"},
 };
 constexpr std::span<const engine::EnumEntry<PatternType>> EnumNamesOf(PatternType) { return kPatternTypeNames; }
+
+// The difficulties the world map's buttons start a run at, easiest first;
+// the content check asks each theme's patterns for these groups.
+inline constexpr std::array<PatternType, 4> kWorldMapDifficulties = {PatternType::VeryEasy, PatternType::Easy,
+                                                                     PatternType::Normal, PatternType::Hard};
 
 }  // namespace game

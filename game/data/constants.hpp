@@ -102,6 +102,7 @@ struct ModelPath {
 struct SpritePath {
     static constexpr std::string_view CHARACTER_PORTRAIT = "Sprite/CharacterPortrait/";
     static constexpr std::string_view COSTUME_ICON = "Sprite/CostumeIcon/";
+    static constexpr std::string_view HAIR_STYLING_DECO = "Sprite/HairStyling/Deco/";
     static constexpr std::string_view INTERIOR_ICON_CATEGORY = "Sprite/InteriorIcon/Category/";
     static constexpr std::string_view INTERIOR_ICON_SKIN = "Sprite/InteriorIcon/Skin/";
     static constexpr std::string_view ITEM_ICON = "Sprite/ItemIcon/";

@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world_local.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
+#include "game/runner/ui/world_map_factory.hpp"
 #include "game/ui/popup/reward_popup_factory.hpp"
 #include "game/ui/popup/reward_popups.hpp"
 #include "game/ui/settings/settings_popup_factory.hpp"
@@ -139,6 +141,21 @@ LobbyScene BuildLobbySceneParts() {
 
     engine::Button* forum = MakeButton("i_btnNaverCafe", *menu, {400.0f, 400.0f}, nullptr, "");
     lobby->i_btnNaverCafe = engine::Ref<engine::Button>(forum);
+
+    // Over the menu, so that the open map takes the taps.
+    const engine::Ref<WorldMap_UI> worldMap = BuildWorldMap(canvas->transform());
+    lobby->i_worldmap = worldMap;
+    scene.worldMap = worldMap;
+    scene.runButton =
+        engine::Ref<engine::Button>(MakeButton("Button_Run", *menu, {0.0f, -700.0f}, worldMap.Get(), "Open"));
+    // The map's play buttons leave through the lobby of the moment.
+    WorldMap_UI::SetStartGameAction([] {
+        if (LobbyUIManager* current = LobbyUIManager::Instance.Get()) {
+            current->OnClick_StartGame();
+            return;
+        }
+        engine::Log::Warning("lobby: no lobby open; the run does not start");
+    });
 
     scene.popups = BuildPopupLayer();
 

@@ -10,11 +10,16 @@
 //       Button_Youtube      the video-channel button, switched off at opening
 //         Icon/i_imgYtb_Currency, i_txtYtbCount
 //       i_btnNaverCafe      the fan-forum button, Korean only; opens the forum popup
+//       Button_Run          opens the world map
+//     WorldMap              the world map (i_worldmap, BuildWorldMap), hidden until opened
 //   LobbyUIManager          the controller
 //   i_cvsPopup ...          the popup layer (BuildPopupLayer)
 //   JuxInGameManager        the run manager of the lobby (the lobby's show and hide)
 //
 // A script taps the language button at "Canvas_Lobby/i_UILobby/Button_Language".
+// It reaches a run with "Canvas_Lobby/i_UILobby/Button_Run", then
+// "Canvas_Lobby/WorldMap/Pattern_Easy" (or another difficulty) and
+// "Canvas_Lobby/WorldMap/Scroll/Content/Theme_BakeryTown/Button_Play".
 
 #include <functional>
 
@@ -22,6 +27,7 @@
 #include "engine/ui/selectable.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
+#include "game/runner/ui/world_map_ui.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 
 namespace game {
@@ -32,6 +38,8 @@ struct LobbyScene {
     engine::Ref<LobbyUIManager> lobby;
     engine::Ref<engine::Button> languageButton;
     engine::Ref<engine::Button> adRewardButton;
+    engine::Ref<engine::Button> runButton;
+    engine::Ref<WorldMap_UI> worldMap;
     PopupLayer popups;
     engine::Ref<JuxInGameManager> runManager;
 };

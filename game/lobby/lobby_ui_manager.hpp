@@ -33,6 +33,7 @@
 #include "engine/message/message.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/selectable.hpp"
+#include "game/runner/ui/world_map_ui.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 #include "game/ui/tab/tab_manager.hpp"
@@ -101,7 +102,7 @@ public:
     engine::Ref<engine::GameObject> i_objSoboro_UI;
     engine::Ref<engine::GameObject> i_objChild_UI;
     engine::Ref<engine::GameObject> i_objInteriorSelect;
-    engine::Ref<engine::GameObject> i_worldmap;
+    engine::Ref<WorldMap_UI> i_worldmap;
     engine::Ref<engine::GameObject> i_objTop;
     engine::Ref<engine::GameObject> i_UILobby;
     engine::Ref<engine::GameObject> i_objSelect;

@@ -138,9 +138,6 @@ enum ItemId : int32_t {
 constexpr std::array<int32_t, 5> kRunItems = {T_USE_RIDE, T_MEGA_HEAD_START, T_2X_OBTAIN_START, T_RIDE_TIME_BOOSTER,
                                               T_RIDE_COOLTIME_REDUCER};
 
-// The difficulties the world map's buttons start a run at.
-constexpr std::array<PatternType, 4> kWorldMapDifficulties = {PatternType::VeryEasy, PatternType::Easy,
-                                                              PatternType::Normal, PatternType::Hard};
 constexpr std::array<std::string_view, 3> kBossGroups = {"Boss", "Boss_Rocket", "Boss_Clear"};
 
 // ---------------------------------------------------------------------------
