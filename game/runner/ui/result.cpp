@@ -286,7 +286,7 @@ void Result::BuildTiles() {
 void Result::OpenStarterPackage() {
     const std::shared_ptr<RunningData> run = Run();
     if (!run || run->Score() >= run->TargetScore()) return;
-    if (!ProductDataManager::Instance().GetById(kStarterPackageProductId)) {
+    if (!ProductDataManager::Instance().GetSetProductDataByID(kStarterPackageProductId)) {
         engine::Log::Error("Result: no product " + std::to_string(kStarterPackageProductId) +
                            " in the catalogue; no starter package offer");
         return;

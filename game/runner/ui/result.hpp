@@ -204,6 +204,8 @@ public:
     void OnClick_Shop();
     void OnClick_AdRewardVideo();
     void OnClick_BackButton() override { OnClick_Barber(); }
+    // The prize video's answer.
+    void OnFinishedRewardAd(bool success);
 
     bool IsShown() const;
     // Whether the box routine is playing (for tests and scripts).
@@ -228,7 +230,6 @@ private:
     void SetSpeech();
     void BuildTiles();
     void OpenStarterPackage();
-    void OnFinishedRewardAd(bool success);
 
     bool m_bPlayingBox = false;
     engine::Subscription m_interstitialClosed;
