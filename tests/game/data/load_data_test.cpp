@@ -19,6 +19,7 @@
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/jux_in_game_config.hpp"
 #include "game/data/placeholder_table_loader.hpp"
+#include "tests/game/data/tuning_table.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -69,18 +70,8 @@ DataType TypeOf(const std::string& path) {
 
 int32_t GidOf(const std::string& path) { return std::stoi(path.substr(path.find('/') + 1)); }
 
-const std::string kTuningPath = "InGameData/1072829231";
-// A tuning table that meets its rules: a broken one stops the load.
-const std::string kTuningText =
-    "initSpeed,finalSpeed,speedIncreasePerDistance,patternUnitCountPerBus,patternUnitSize,ChangeThemeDistance,"
-    "MinBossPattern,MinBossRocketPattern,LoopBossPattern,BossMaxHp,MultiplySpeedMode,rollingDuration,jumpHeight,"
-    "shoesJumpHeight,pogoJumpHeight,jetpackJumpHeight,gravityScale,busShiftSpeed,busShiftTailSpeed,shiftingTime,"
-    "easyPatternDistance,normalPatternDistance,hardPatternDistance,specialJumpStartCoolTime,specialJumpCoolTime,"
-    "specialJumpPercent,goldPocketTime,goldPocketCoin,goldPocketPercent,continueTime,throwedBallSpeed,"
-    "throwedBallRollSpeed,resultWorseTime,resultNormalTime,expPercentByDistance,expPercentByDeco,"
-    "expPercentByFurniture,materialPriceByDia,materialCompensationByDia\n"
-    "12,24,0.003,3,6,1500,2,1,4,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,360,30,90,0,0,0,5,"
-    "3\n";
+const std::string& kTuningPath = game_test::kTuningTablePath;
+const std::string& kTuningText = game_test::kTuningTableText;
 
 // What the fixture holds for each table: a text naming its own path, and
 // a sound tuning row.
