@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/runner/standin/event_package_popup.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
+#include "game/runner/ui/result_factory.hpp"
 #include "game/ui/popup/reward_popup_factory.hpp"
 #include "game/ui/popup/reward_popups.hpp"
 
@@ -62,6 +63,8 @@ InGameScene BuildInGameSceneParts() {
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>()->sortOrder = 10;
     hub->i_cvsGame = engine::Ref<GameObject>(canvas);
+    scene.result = BuildResult(canvas->transform(), hub);
+    hub->i_objResultUI = engine::Ref<IResultUI>(scene.result.Get());
 
     GameObject* managerObject = GameObject::Create("JuxInGameManager", nullptr, false);
     auto* manager = managerObject->AddComponent<JuxInGameManager>();

@@ -3,6 +3,7 @@
 //
 //   GameUIManager              the run-flow hub; the run's panels plug into its fields
 //     i_cvsGame                the run's UI canvas (the HUD and its popups go here)
+//       Result                 the result screen (ui/result_factory.hpp)
 //   JuxInGameManager           the run manager; every receiver of its state is below it
 //     JuxInGameCamera          the camera (stand-in)
 //       CameraShaker           m_cameraShaker
@@ -24,6 +25,7 @@
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/standin/in_game_time_manager.hpp"
 #include "game/runner/standin/test_runner_controller.hpp"
+#include "game/runner/ui/result.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 #include "game/ui/tab/tab_manager.hpp"
 
@@ -35,6 +37,7 @@ struct InGameScene {
     engine::Ref<GameUIManager> hub;
     engine::Ref<JuxInGameManager> manager;
     engine::Ref<TestRunnerController> runner;
+    engine::Ref<Result> result;
     engine::Ref<JuxInGameCamera> camera;
     engine::Ref<InGameTimeManager> time;
     engine::Ref<TabManager> store;
