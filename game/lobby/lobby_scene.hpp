@@ -26,7 +26,6 @@
 #include "engine/core/ref.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
-#include "game/runner/ui/world_map_ui.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/ui/world_map_ui.hpp"
 #include "game/ui/popup/popup_factory.hpp"
