@@ -62,6 +62,7 @@ InGameScene BuildInGameSceneParts() {
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>()->sortOrder = 10;
     hub->i_cvsGame = engine::Ref<GameObject>(canvas);
+    scene.panels = BuildRunPanels(*hub, *canvas);
 
     GameObject* managerObject = GameObject::Create("JuxInGameManager", nullptr, false);
     auto* manager = managerObject->AddComponent<JuxInGameManager>();
