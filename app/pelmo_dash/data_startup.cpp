@@ -43,6 +43,7 @@
 #include "game/profile/my_info.hpp"
 #include "game/profile/progress_table_loaders.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/runner/in_game_scene.hpp"
 #include "game/services/ad_mediation_manager.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/analytics_timer.hpp"
@@ -374,6 +375,9 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
     boot.lobbyDataClear = [] { game::LobbyUIManager::DataClear(); };
     game::RegisterBootScenes();
     game::RegisterLobbyScene();
+    game::RegisterInGameScene();
+    // Started directly, the run scene loads everything itself first.
+    game::SetInGameSceneExtension([](game::InGameScene&) { game::AddDirectStartLoader(); });
     engine::SceneManager::LoadScene(0);
 
     int code = 0;

@@ -127,6 +127,12 @@ GameObject* BuildGameLoader(LoadData* loader, GameObject* hiddenParent) {
     return object;
 }
 
+void AddDirectStartLoader() {
+    if (GameDataLoader::Instance()) return;
+    auto* loader = GameObject::Create("LoadData")->AddComponent<LoadData>();
+    BuildGameLoader(loader, nullptr);
+}
+
 void RegisterBootScenes() {
     engine::SceneManager::Register(scene_names::kPermission, BuildPermissionScene);
     engine::SceneManager::Register(scene_names::kLoading, BuildLoadingScene);

@@ -25,4 +25,9 @@ void RegisterBootScenes();
 // (the new one is destroyed at once).
 engine::GameObject* BuildGameLoader(LoadData* loader, engine::GameObject* hiddenParent);
 
+// What a game scene holds for a direct start: a table loader and the
+// loader object. When a loader is live (the scene was reached through the
+// boot) nothing is added, as the scene's copy would only remove itself.
+void AddDirectStartLoader();
+
 }  // namespace game

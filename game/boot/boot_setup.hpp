@@ -36,7 +36,8 @@ struct BootSetup {
     std::function<void()> afterInventoryInit;
     // The lobby controller's clear (its show and hide events and instance).
     std::function<void()> lobbyDataClear;
-    // The run-flow hub's first run, at the end of a direct start in "InGame".
+    // Replaces the call of the run scene's hub (GameUIManager.StartTheFirstGame)
+    // at the end of a direct start in "InGame"; empty: the hub is called.
     std::function<void()> startTheFirstGame;
     // Called with each soft-restart clear's name just before it runs.
     std::function<void(std::string_view step)> onRestartStep;

@@ -11,6 +11,7 @@
 #include "game/core/sound_manager.hpp"
 #include "game/data/load_data.hpp"
 #include "game/profile/inventory.hpp"
+#include "game/runner/game_ui_manager.hpp"
 #include "game/services/in_app_billing.hpp"
 #include "game/ui/popup/loading_indicator.hpp"
 
@@ -83,6 +84,8 @@ void GameDataLoader::OnFinish_ResourcePreload() {
         if (engine::SceneManager::ActiveSceneName() != scene_names::kInGame) return;
         if (const auto& start = BootSetup::Current().startTheFirstGame) {
             start();
+        } else if (GameUIManager* hub = GameUIManager::Instance.Get()) {
+            hub->StartTheFirstGame();
         } else {
             engine::Log::Warning("GameDataLoader: no run-flow hub to start the first game");
         }

@@ -354,16 +354,20 @@ void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
 void LoadData::Finish() {
     m_eState = State::Idle;
     m_aDataLoader.clear();  // the loaders made for this load go with it
+    const std::string tuning = ResourcePath(DataType::INGAME, I(IG::CONFING));
+    // A reload whose download of the tuning table failed keeps the row of
+    // the earlier load, which passed its check then.
+    const bool keptTuning = !m_tables.count(tuning) && *JuxInGameConfig::config;
     int fatal = 0;
     RunDataValidation(std::exchange(m_tables, CsvTables()), &fatal);
     engine::Callback<> fnOnFinish = m_fnOnFinishLoadData;
     m_fnOnFinishLoadData = engine::Callback<>();
-    if (fatal > 0) {
+    if (fatal > 0 && !keptTuning) {
         // Every run divides by the tuning row: stop here, before the lobby,
         // rather than fail inside a run.
-        engine::World::Current().QuitWithError("the runner tuning table " + ResourcePath(DataType::INGAME, I(IG::CONFING)) +
-                                               " is missing or broken (" + std::to_string(fatal) +
-                                               " fatal line" + (fatal > 1 ? "s" : "") + " above); the game cannot start");
+        engine::World::Current().QuitWithError("the runner tuning table " + tuning + " is missing or broken (" +
+                                               std::to_string(fatal) + " fatal line" + (fatal > 1 ? "s" : "") +
+                                               " above); the game cannot start");
         return;
     }
     fnOnFinish.Invoke();

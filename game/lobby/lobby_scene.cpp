@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/runner/jux_in_game_manager.hpp"
 #include "game/ui/popup/reward_popup_factory.hpp"
 #include "game/ui/popup/reward_popups.hpp"
 #include "game/ui/settings/settings_popup_factory.hpp"
@@ -141,6 +142,10 @@ LobbyScene BuildLobbySceneParts() {
 
     scene.popups = BuildPopupLayer();
 
+    // The run manager of the lobby: it follows the lobby's show and hide.
+    scene.runManager = engine::Ref<JuxInGameManager>(
+        GameObject::Create("JuxInGameManager")->AddComponent<JuxInGameManager>());
+
     managerObject->SetActive(true);
 
     // Copied: an extension may install another one.
@@ -153,7 +158,19 @@ void BuildLobbyScene() {
     AddLobbyPopups(scene);
 }
 
-void RegisterLobbyScene() { engine::SceneManager::Register(kLobbySceneName, &BuildLobbyScene); }
+void InstallRunManagerLobbyEvents() {
+    JuxInGameManager::SetLobbyEventsHook([](JuxInGameManager& manager) {
+        engine::Subscriptions tokens;
+        tokens += LobbyUIManager::Event_OnLobbyMainShow->Subscribe(&manager, &JuxInGameManager::Event_OnLobbyMainShow);
+        tokens += LobbyUIManager::Event_OnLobbyMainHide->Subscribe(&manager, &JuxInGameManager::Event_OnLobbyMainHide);
+        return tokens;
+    });
+}
+
+void RegisterLobbyScene() {
+    InstallRunManagerLobbyEvents();
+    engine::SceneManager::Register(kLobbySceneName, &BuildLobbyScene);
+}
 
 void SetLobbySceneExtension(std::function<void(LobbyScene&)> extend) { s_extension->extend = std::move(extend); }
 

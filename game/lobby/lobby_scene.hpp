@@ -12,6 +12,7 @@
 //       i_btnNaverCafe      the fan-forum button, Korean only; opens the forum popup
 //   LobbyUIManager          the controller
 //   i_cvsPopup ...          the popup layer (BuildPopupLayer)
+//   JuxInGameManager        the run manager of the lobby (the lobby's show and hide)
 //
 // A script taps the language button at "Canvas_Lobby/i_UILobby/Button_Language".
 
@@ -20,6 +21,7 @@
 #include "engine/core/ref.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
+#include "game/runner/jux_in_game_manager.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 
 namespace game {
@@ -31,6 +33,7 @@ struct LobbyScene {
     engine::Ref<engine::Button> languageButton;
     engine::Ref<engine::Button> adRewardButton;
     PopupLayer popups;
+    engine::Ref<JuxInGameManager> runManager;
 };
 
 // Builds the lobby's own objects and the popup layer into the active scene
@@ -40,7 +43,11 @@ LobbyScene BuildLobbySceneParts();
 // popup, the costume showcase and the forum popup, with the lobby's hooks
 // to them.
 void BuildLobbyScene();
-// Registers BuildLobbyScene under "Main" with the current world's scenes.
+// Subscribes every run manager made from now on (the lobby's and the run's)
+// to the lobby's show and hide events, through the runner's hook.
+void InstallRunManagerLobbyEvents();
+// Registers BuildLobbyScene under "Main" with the current world's scenes,
+// after InstallRunManagerLobbyEvents.
 void RegisterLobbyScene();
 
 // Runs at the end of every build of the lobby scene, for screens that other

@@ -19,6 +19,7 @@
 #include "game/profile/material_inventory.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/runner/game_ui_manager.hpp"
 #include "game/services/ad_reward_video.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/web_links.hpp"
@@ -125,7 +126,7 @@ void LobbyUIManager::OpenLobbyUI() {
 
 void LobbyUIManager::OnClick_StartGame() {
     UIManager::Instance.Reset();
-    GameUIManagerSlot::Instance.Reset();
+    GameUIManager::Instance.Reset();
     if (LobbyUIManager* lobby = Instance.Get()) lobby->CloseLobbyUI();
     Instance.Reset();
     OnStartLobby->Clear();

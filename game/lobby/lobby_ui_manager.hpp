@@ -39,13 +39,6 @@
 
 namespace game {
 
-// The run's hub as the lobby sees it. The hub lives with the run, above this
-// library; it sets Instance when it is made, and the lobby clears it before
-// it leaves for the run.
-struct GameUIManagerSlot {
-    static inline engine::Ref<engine::Component> Instance;
-};
-
 class LobbyUIManager : public engine::Behaviour, public BackButtonHandler::ILobbyReceiver {
     ENGINE_HANDLERS(LobbyUIManager, engine::Behaviour, table) {
         table.Add("OnRewardAdsButtonClicked", &LobbyUIManager::OnRewardAdsButtonClicked);

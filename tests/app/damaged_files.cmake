@@ -3,10 +3,11 @@
 # damaged save or settings file gives its line(s) naming the file and why,
 # and the boot reaches the lobby with exit 0 (a damaged save file is kept
 # aside and saved anew); a damaged table is reported and the rest loads; no
-# content at all is a clear non-zero exit. Nothing may block: a FIFO with no
-# writer used to hang the boot, so every run has a time-out. The content
-# check meets a damaged table with a breach line and exit 1. Each case
-# reports on its own; the failures are listed together at the end.
+# content at all, or a tuning table without its row, is a clear non-zero
+# exit. Nothing may block: a FIFO with no writer used to hang the boot, so
+# every run has a time-out. The content check meets a damaged table with a
+# breach line and exit 1. Each case reports on its own; the failures are
+# listed together at the end.
 #
 # APP: pelmo_dash. CHECK: content_check. CONTENT: the shipped content.
 
@@ -159,6 +160,22 @@ if(NOT rc EQUAL 1)
   fail(manifest_folder "exit ${rc}, expected 1; see ${BASE}/manifest_folder.trace")
 elseif(NOT out MATCHES "has no manifest.json")
   fail(manifest_folder "no line says the content has no manifest; see ${BASE}/manifest_folder.trace")
+endif()
+
+# A tuning table with its header only: every run would divide by its
+# values, so the start-up ends before the lobby with its lines and exit 1.
+damaged_content(tuning_header InGameData/1072829231.csv keep)
+file(STRINGS ${CONTENT}/InGameData/1072829231.csv tuning_lines)
+list(GET tuning_lines 0 tuning_header_line)
+file(WRITE ${BASE}/tuning_header_content/InGameData/1072829231.csv "${tuning_header_line}\n")
+boot(tuning_header ${BASE}/tuning_header_content)
+if(NOT rc EQUAL 1)
+  fail(tuning_header "exit ${rc}, expected 1; see ${BASE}/tuning_header.trace")
+elseif(out MATCHES "\nlobby start\n")
+  fail(tuning_header "the lobby was reached; see ${BASE}/tuning_header.trace")
+elseif(NOT out MATCHES "fatal: InGameData/1072829231 table: no data rows"
+       OR NOT out MATCHES "the runner tuning table InGameData/1072829231 is missing or broken")
+  fail(tuning_header "no line names the broken tuning table; see ${BASE}/tuning_header.trace")
 endif()
 
 # The content check over a damaged table: a breach, not an abort.

@@ -518,6 +518,8 @@ const std::vector<Mutation> kMutations = {
     // Durations, events, roulette, score bonus.
     {"event id below zero", "GameData/130682105", "Christmas,2,", "Christmas,-2,", "Christmas", "ID -2 is below 0"},
     {"duration missing", "GameData/1425593076", "II_SHOES,6,20\n", "", "table", "no row for II_SHOES at level 6"},
+    {"double-score duration missing", "GameData/1425593076", "II_2X_OBTAIN,0,10\n", "", "table",
+     "no row for II_2X_OBTAIN at level 0"},
     {"event design that does not exist", "GameData/130682105", "INTERIOR,0_3", "INTERIOR,0_4", "WhiteDay",
      "RewardCount 0_4 names no design"},
     {"event costume that does not exist", "GameData/130682105", "SKIN,1_1", "SKIN,1_9", "Christmas",
@@ -592,6 +594,7 @@ const std::vector<Mutation> kMutations = {
     {"tuning with two rows", kTuning, "", kTuningRow.substr(0, kTuningRow.size() - 1), "table",
      "2 data rows; the runner reads exactly one", true},
     {"tuning column missing", kTuning, "gravityScale,", "", "header", "missing column gravityScale", true},
+    {"tuning header only", kTuning, kTuningRow, "", "table", "no data rows", true},
     {"tuning rockets never end the battle", kTuning, ",6,1500,2,1,3,", ",6,1500,2,0,3,", "\n12,",
      "MinBossRocketPattern must be 1 or more", true},
 };

@@ -13,6 +13,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/resource/resources.hpp"
 #include "game/data/etc_config_manager.hpp"
+#include "game/data/jux_in_game_config.hpp"
 #include "game/data/placeholder_table_loader.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
@@ -64,6 +65,25 @@ DataType TypeOf(const std::string& path) {
 
 int32_t GidOf(const std::string& path) { return std::stoi(path.substr(path.find('/') + 1)); }
 
+const std::string kTuningPath = "InGameData/1072829231";
+// A tuning table that meets its rules: a broken one stops the load.
+const std::string kTuningText =
+    "initSpeed,finalSpeed,speedIncreasePerDistance,patternUnitCountPerBus,patternUnitSize,ChangeThemeDistance,"
+    "MinBossPattern,MinBossRocketPattern,LoopBossPattern,BossMaxHp,MultiplySpeedMode,rollingDuration,jumpHeight,"
+    "shoesJumpHeight,pogoJumpHeight,jetpackJumpHeight,gravityScale,busShiftSpeed,busShiftTailSpeed,shiftingTime,"
+    "easyPatternDistance,normalPatternDistance,hardPatternDistance,specialJumpStartCoolTime,specialJumpCoolTime,"
+    "specialJumpPercent,goldPocketTime,goldPocketCoin,goldPocketPercent,continueTime,throwedBallSpeed,"
+    "throwedBallRollSpeed,resultWorseTime,resultNormalTime,expPercentByDistance,expPercentByDeco,"
+    "expPercentByFurniture,materialPriceByDia,materialCompensationByDia\n"
+    "12,24,0.003,3,6,1500,2,1,4,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,360,30,90,0,0,0,5,"
+    "3\n";
+
+// What the fixture holds for each table: a text naming its own path, and
+// a sound tuning row.
+std::string FixtureText(const std::string& path) {
+    return path == kTuningPath ? kTuningText : "Key,Value\n" + path + ",1\n";
+}
+
 // Writes every call it gets into one shared log, so the order across
 // loaders shows.
 class RecordingLoader : public game::data::DataLoader {
@@ -114,7 +134,8 @@ public:
         urls.push_back(url);
         const std::string gid = url.substr(url.rfind('=') + 1);
         const bool ok = !failAll && failing.count(gid) == 0;
-        return std::make_shared<FakeDownload>(ok, "ID,Value\nsheet," + gid + "\n", framesPerAnswer);
+        const std::string body = gid == "1072829231" ? kTuningText : "ID,Value\nsheet," + gid + "\n";
+        return std::make_shared<FakeDownload>(ok, body, framesPerAnswer);
     }
     std::vector<std::string> urls;
     std::set<std::string> failing;
@@ -148,7 +169,7 @@ protected:
         bool first = true;
         for (const std::string& path : kListPaths) {
             if (missing.count(path)) continue;
-            content.Write(path + ".csv", "Key,Value\n" + path + ",1\n");
+            content.Write(path + ".csv", FixtureText(path));
             manifest += std::string(first ? "" : ",") + "\"" + path + "\": {\"kind\": \"text\", \"file\": \"" + path +
                         ".csv\"}";
             first = false;
@@ -180,7 +201,7 @@ protected:
         std::vector<std::string> out;
         for (const std::string& path : kListPaths) {
             if (withClear) out.push_back("Clear " + path);
-            out.push_back("Set " + path + " Key,Value\n" + path + ",1\n");
+            out.push_back("Set " + path + " " + FixtureText(path));
         }
         return out;
     }
@@ -329,19 +350,50 @@ TEST_F(LoadDataTest, ValidationHasRunWhenCompletionComes) {
     EXPECT_TRUE(validatedFirst);  // the fixture's config lacks the real keys
 }
 
-TEST_F(LoadDataTest, ValidationChecksTheTextsThisLoadReadAndMarksTheTuningRowFatal) {
+TEST_F(LoadDataTest, ValidationChecksTheTextsThisLoadRead) {
     WriteContent();
     LoadData& loader = MakeLoader(false);
     Start(loader);
     Step();
     ASSERT_EQ(finished, 1);
-    // Every fixture table is "Key,Value": the tuning row lacks all its columns.
-    EXPECT_TRUE(
-        LogContains(engine::LogLevel::Error, "fatal: InGameData/1072829231 header: missing columns initSpeed, "));
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "GameData/0 header: missing columns CharacterID, VoicePitch"));
     EXPECT_FALSE(LogContains(engine::LogLevel::Error, "GameData/0 table: not found"));
+    EXPECT_FALSE(LogContains(engine::LogLevel::Error, "fatal: "));
     // The early text tables are not in the list; the resources here lack them.
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "StringData/1210375186 table: not found"));
+}
+
+// Every run reads the tuning row: a missing or broken one ends the start-up
+// with its lines, and the load never completes.
+TEST_F(LoadDataTest, ABrokenTuningRowStopsTheStartUpWithoutCompletion) {
+    struct Case {
+        const char* name;
+        std::string text;  // empty: no file
+        const char* line;
+    };
+    const std::string header = kTuningText.substr(0, kTuningText.find('\n') + 1);
+    std::string zeroGravity = kTuningText;
+    zeroGravity.replace(zeroGravity.find(",45,"), 4, ",0,");
+    const std::vector<Case> cases = {
+        {"header only", header, "fatal: InGameData/1072829231 table: no data rows"},
+        {"zero gravity", zeroGravity, "fatal: InGameData/1072829231 row 1: gravityScale must be above 0"},
+        {"no file", "", "fatal: InGameData/1072829231 table: not found"},
+    };
+    for (const Case& c : cases) {
+        ResetWorld();
+        finished = 0;
+        WriteContent(c.text.empty() ? std::set<std::string>{kTuningPath} : std::set<std::string>{});
+        if (!c.text.empty()) content.Write(kTuningPath + ".csv", c.text);
+        LoadData& loader = MakeLoader(false);
+        Start(loader);
+        Step(2);
+        EXPECT_EQ(finished, 0) << c.name;
+        EXPECT_TRUE(LogContains(engine::LogLevel::Error, c.line)) << c.name;
+        EXPECT_TRUE(world().QuitRequested()) << c.name;
+        EXPECT_NE(world().QuitError().find("the runner tuning table InGameData/1072829231 is missing or broken"),
+                  std::string::npos)
+            << c.name << ": " << world().QuitError();
+    }
 }
 
 TEST_F(LoadDataTest, ALoaderThatReadsRowsGetsTheSplitTableOfItsText) {
@@ -473,6 +525,8 @@ TEST_F(LoadDataDownloadTest, TheDownloadedTextsAreTheOnesValidated) {
 TEST_F(LoadDataDownloadTest, OnAReloadAFailedDownloadLeavesTheTableAsItWas) {
     WriteContent();
     restart = true;
+    // What the first load left: its tuning row.
+    *game::JuxInGameConfig::config = std::make_shared<const game::JuxInGameConfig::Config>();
     downloader->failAll = true;
     LoadData& loader = MakeDownloading("https://sheets.example:8443");
     Start(loader);

@@ -19,6 +19,7 @@
 #include "game/profile/material_inventory.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/runner/game_ui_manager.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/services/web_links.hpp"
 #include "game/ui/popup/popup_factory.hpp"
@@ -294,7 +295,9 @@ TEST_F(LobbyTest, StartingARunLeavesTheLobby) {
     Handler().Push(above, false);
     events.clear();
     engine::Subscription start = LobbyUIManager::OnStartLobby->Subscribe([] {});
-    game::GameUIManagerSlot::Instance = engine::Ref<engine::Component>(above);
+    // A run's hub left over (never woken, so it does nothing else).
+    game::GameUIManager::Instance = engine::Ref<game::GameUIManager>(
+        engine::GameObject::Create("Hub", nullptr, false)->AddComponent<game::GameUIManager>());
     engine::Ref<LobbyUIManager> lobby = LobbyUIManager::Instance;
 
     lobby->OnClick_StartGame();
@@ -303,7 +306,7 @@ TEST_F(LobbyTest, StartingARunLeavesTheLobby) {
     EXPECT_EQ(Handler().Count(), 0u);
     EXPECT_FALSE(LobbyUIManager::Instance);
     EXPECT_FALSE(game::UIManager::Instance);
-    EXPECT_FALSE(game::GameUIManagerSlot::Instance);
+    EXPECT_FALSE(game::GameUIManager::Instance);
     EXPECT_TRUE(LobbyUIManager::OnStartLobby->Empty());
     EXPECT_FALSE(lobby->i_cvsBarber->ActiveSelf());
     EXPECT_EQ(LoadingIndicatorHost::IndicatorCalls().back(), (LoadingIndicatorHost::IndicatorCall{true, false}));
