@@ -71,7 +71,7 @@ void BuildItemSlots(InGameItemList& list, engine::Transform& panel, size_t count
     }
 }
 
-void BuildStartItems(StartingPointItemList& list, engine::Transform& panel) {
+void BuildStartItems(StartingPointItemList& list) {
     GameObject* root = &list.gameObject();
     GameObject* grid = MakeUi("Grid", root->transform(), {0.0f, 0.0f}, {160.0f, 600.0f});
     auto* layout = grid->AddComponent<engine::GridLayoutGroup>();
@@ -87,7 +87,6 @@ void BuildStartItems(StartingPointItemList& list, engine::Transform& panel) {
     button->i_imgIcon = Picture("i_imgIcon", templ->transform(), {0, 0}, {110, 110});
     button->i_txtCount = engine::Ref<engine::Text>(MakeLabel("i_txtCount", templ->transform(), {40, -50}, {60, 40}));
     list.i_objItem = engine::Ref<GameObject>(templ);
-    (void)panel;
 }
 
 void BuildTestPlay(engine::Transform& panel, RunPanels& parts) {
@@ -124,14 +123,17 @@ engine::Ref<Running> BuildRunning(engine::Transform& canvas, const RunPanelOptio
     parts.pauseButton = engine::Ref<engine::Button>(
         MakeButton("Button_Pause", body, {440.0f, 860.0f}, {140.0f, 140.0f}, Target(running), "OnClick_Pause"));
 
-    GameObject* itemsObject = MakeUi("InGameItemList", body, {0.0f, 650.0f}, {940.0f, 130.0f});
+    // The slots and the start-item buttons work from the run's start, while
+    // the panel is still hidden for the opening: they sit beside it.
+    engine::Transform& always = holder->transform();
+    GameObject* itemsObject = MakeUi("InGameItemList", always, {0.0f, 650.0f}, {940.0f, 130.0f});
     auto* items = itemsObject->AddComponent<InGameItemList>();
     BuildItemSlots(*items, itemsObject->transform(), options.itemSlots);
     running->i_objInGameItemList = engine::Ref<InGameItemList>(items);
 
-    GameObject* startObject = MakeUi("StartingPointItemList", body, {-460.0f, 0.0f}, {160.0f, 600.0f});
+    GameObject* startObject = MakeUi("StartingPointItemList", always, {-460.0f, 0.0f}, {160.0f, 600.0f});
     auto* startItems = startObject->AddComponent<StartingPointItemList>();
-    BuildStartItems(*startItems, body);
+    BuildStartItems(*startItems);
     running->i_objStartingPointItemList = engine::Ref<StartingPointItemList>(startItems);
 
     if (options.testPlay) BuildTestPlay(body, parts);

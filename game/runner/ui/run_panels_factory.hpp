@@ -4,11 +4,11 @@
 //
 //   i_cvsGame
 //     Running                  the HUD (holder; always active)
-//       i_objRunningUI         the panel: texts, portraits, new-record mark
+//       i_objRunningUI         the panel (hidden for the opening): texts, portraits, new-record mark
 //         Button_Pause
-//         InGameItemList/Grid  one slot per item id that can take one
-//         StartingPointItemList/Grid   the start-item buttons (template beside the grid)
 //         TestPlay             developer builds only: Button_GetRide, Button_GetItem, ...
+//       InGameItemList/Grid    one slot per item id that can take one
+//       StartingPointItemList/Grid   the start-item buttons (template beside the grid)
 //     Countdown                (holder) / i_objCountdown, the 3-2-1 digits
 //     Pause                    (holder) / i_objPauseUI, plays "Hide" on close
 //       i_objPauseUI/Frame     Button_Resume, Button_Home, MissionGauge

@@ -51,12 +51,20 @@ protected:
     // From the lobby into a playing run whose hero meets only `events`.
     void StartRun(std::vector<game::TestHeroSchedule::Event> events = {}) {
         BootToLobby();
+        StartAdSdk();
         game::LobbyUIManager::Instance->OnClick_StartGame();
         RunUntil([] { return Hero() != nullptr; });
         ASSERT_NE(Hero(), nullptr);
         Hero()->schedule.events = std::move(events);
         RunUntil([] { return Playing(); });
         ASSERT_TRUE(Playing());
+    }
+    // The SDK starts on the fake once the boot is through, as the app does.
+    static void StartAdSdk() {
+        if (game::AdMediationManager::instance_) return;
+        engine::GameObject* sdk = engine::GameObject::Create("AdSdk");
+        engine::DontDestroyOnLoad(sdk);
+        sdk->AddComponent<game::AdMediationManager>();
     }
     // A run whose hero dies a moment after the play starts, up to the offer.
     void StartRunToDeath() {
@@ -336,7 +344,8 @@ TEST_F(PanelsTest, ResumeClosesThePausePopupAtTimeScaleZeroThenCountsThreeTwoOne
     }
     EXPECT_EQ(digits, (std::vector<std::string>{Resume().i_asprDigit[2], Resume().i_asprDigit[1],
                                                 Resume().i_asprDigit[0]}));
-    EXPECT_NEAR(frames, 3 * kFps + kFps / 2, 4);
+    // Three seconds from the tap, half of which the "Hide" took.
+    EXPECT_NEAR(frames, 3 * kFps - kFps / 2, 4);
     Step();
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
     EXPECT_EQ(Run()->CurrentState(), game::RunningData::State::RUNNING);
