@@ -194,9 +194,9 @@ void Continue::OnClose_NotEnoughDia(ConfirmPopup::RESULT result) {
         Reset(held, price, kStoreBackKeyLock);
         return;
     }
-    store->Open(TabManager::closeEvent(engine::Receiver(this),
-                                       [this, held, price] { Reset(held, price, kStoreBackKeyLock); }),
-                false);
+    store->Open(
+        TabManager::closeEvent(engine::Receiver(this), [this, held, price] { Reset(held, price, kStoreBackKeyLock); }),
+        false);
 }
 
 void Continue::OnClick_Blank() {

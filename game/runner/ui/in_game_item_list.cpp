@@ -172,7 +172,8 @@ size_t InGameItemList::SlotCount() const {
 }
 
 size_t InGameItemList::InUseCount() const {
-    return static_cast<size_t>(std::count_if(m_listItem.begin(), m_listItem.end(), [](const auto& s) { return s.IsAlive(); }));
+    return static_cast<size_t>(
+        std::count_if(m_listItem.begin(), m_listItem.end(), [](const auto& s) { return s.IsAlive(); }));
 }
 
 void InGameItemList::Reset() {

@@ -67,7 +67,8 @@ void BuildItemSlots(InGameItemList& list, engine::Transform& panel, size_t count
         auto* gauge = Picture("i_imgGauge", frame->transform(), {0, 0}, {110, 14}).Get();
         gauge->type = engine::ImageType::Filled;
         slot->i_imgGauge = engine::Ref<engine::Image>(gauge);
-        slot->i_txtRemainCount = engine::Ref<engine::Text>(MakeLabel("i_txtRemainCount", slotObject->transform(), {40, 40}, {60, 40}));
+        slot->i_txtRemainCount =
+            engine::Ref<engine::Text>(MakeLabel("i_txtRemainCount", slotObject->transform(), {40, 40}, {60, 40}));
     }
 }
 
@@ -93,8 +94,8 @@ void BuildTestPlay(engine::Transform& panel, RunPanels& parts) {
     GameObject* object = MakeUi("TestPlay", panel, {-440.0f, -300.0f}, {180.0f, 700.0f});
     auto* testPlay = object->AddComponent<TestPlay>();
     parts.testPlay = engine::Ref<TestPlay>(testPlay);
-    const char* handlers[] = {"GetRide", "GetItem", "GetMysteryBox", "Get2X", "GetCoin", "GetLetter",
-                              "GetWeeklyEventItem"};
+    const char* handlers[] = {"GetRide", "GetItem",   "GetMysteryBox",     "Get2X",
+                              "GetCoin", "GetLetter", "GetWeeklyEventItem"};
     float y = 300.0f;
     for (const char* handler : handlers) {
         MakeButton(std::string("Button_") + handler, object->transform(), {0.0f, y}, {170.0f, 80.0f}, Target(testPlay),
@@ -176,11 +177,11 @@ engine::Ref<Pause> BuildPause(engine::Transform& canvas, const RunPanelOptions& 
     gauge->i_txtReward = Label("i_txtReward", gaugeObject->transform(), {0.0f, -70.0f});
     parts.missionGauge = engine::Ref<MissionGauge>(gauge);
 
-    engine::Button* resume = MakeButton("Button_Resume", body, {0.0f, -120.0f}, {400.0f, 130.0f}, Target(pause),
-                                        "OnClick_Resume");
+    engine::Button* resume =
+        MakeButton("Button_Resume", body, {0.0f, -120.0f}, {400.0f, 130.0f}, Target(pause), "OnClick_Resume");
     pause->i_txtContinue = Label("i_txtContinue", resume->transform(), {0.0f, 0.0f});
-    engine::Button* home = MakeButton("Button_Home", body, {0.0f, -300.0f}, {400.0f, 130.0f}, Target(pause),
-                                      "OnClick_Home");
+    engine::Button* home =
+        MakeButton("Button_Home", body, {0.0f, -300.0f}, {400.0f, 130.0f}, Target(pause), "OnClick_Home");
     pause->i_txtExit = Label("i_txtExit", home->transform(), {0.0f, 0.0f});
     parts.resumeButton = engine::Ref<engine::Button>(resume);
     parts.homeButton = engine::Ref<engine::Button>(home);
@@ -191,8 +192,8 @@ engine::Ref<Continue> BuildContinue(engine::Transform& canvas, const RunPanelOpt
     GameObject* root = MakeFullScreen("Continue", canvas);
     auto* popup = root->AddComponent<Continue>();
     AddHideMotion(*root, options.hideSeconds);
-    engine::Button* blank = ui_parts::AddButton(*MakeFullScreen("Button_Blank", root->transform()), Target(popup),
-                                                "OnClick_Blank");
+    engine::Button* blank =
+        ui_parts::AddButton(*MakeFullScreen("Button_Blank", root->transform()), Target(popup), "OnClick_Blank");
     blank->targetGraphic->color = engine::Color(0.0f, 0.0f, 0.0f, 0.6f);
     parts.blankButton = engine::Ref<engine::Button>(blank);
 
@@ -200,8 +201,8 @@ engine::Ref<Continue> BuildContinue(engine::Transform& canvas, const RunPanelOpt
     frame->AddComponent<engine::Image>();  // taps on the frame are not taps outside
     engine::Transform& body = frame->transform();
     popup->i_txtRemainTime = Label("i_txtRemainTime", body, {0.0f, 380.0f});
-    engine::Button* saveMe = MakeButton("Button_SaveMe", body, {0.0f, 60.0f}, {460.0f, 160.0f}, Target(popup),
-                                        "OnClick_SaveMe");
+    engine::Button* saveMe =
+        MakeButton("Button_SaveMe", body, {0.0f, 60.0f}, {460.0f, 160.0f}, Target(popup), "OnClick_SaveMe");
     popup->i_btnContinue = engine::Ref<engine::Button>(saveMe);
     popup->i_txtSaveMe = Label("i_txtSaveMe", saveMe->transform(), {0.0f, 30.0f});
     popup->i_txtCost = Label("i_txtCost", saveMe->transform(), {0.0f, -40.0f});

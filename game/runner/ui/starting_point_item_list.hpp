@@ -73,7 +73,7 @@ private:
 class StartingPointItemList : public engine::Behaviour {
 public:
     // Scene data.
-    engine::Ref<engine::Transform> i_tfmGrid;  // with a grid layout
+    engine::Ref<engine::Transform> i_tfmGrid;   // with a grid layout
     engine::Ref<engine::GameObject> i_objItem;  // the button template
     float i_fLeft_X = -300.0f;
     float i_fRight_X = 100.0f;

@@ -90,6 +90,12 @@ protected:
         game::SetInGameSceneExtension([this](game::InGameScene& scene) {
             game::AddDirectStartLoader();
             if (m_realPanels) return;
+            // The recording panels stand in for the scene's HUD and continue
+            // popup, which go, so that only the recording ones follow the run.
+            for (engine::Component* real : {static_cast<engine::Component*>(scene.panels.running.Get()),
+                                            static_cast<engine::Component*>(scene.panels.continuePopup.Get())}) {
+                if (real) engine::DestroyImmediate(&real->gameObject());
+            }
             game::GameUIManager* hub = scene.hub.Get();
             if (!m_withPanels) {
                 hub->i_objRunningUI.Reset();

@@ -16,9 +16,9 @@
 #include "game/data/etc_config_manager.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/runner/standin/test_runner_controller.hpp"
-#include "game/services/ad_reward_video.hpp"
 #include "game/runner/ui/run_panels_factory.hpp"
 #include "game/services/ad_mediation_manager.hpp"
+#include "game/services/ad_reward_video.hpp"
 #include "game/ui/popup/popup_manager.hpp"
 #include "game/ui/popup/reward_popups.hpp"
 #include "game/ui/tab/tab_manager.hpp"
@@ -342,8 +342,8 @@ TEST_F(PanelsTest, ResumeClosesThePausePopupAtTimeScaleZeroThenCountsThreeTwoOne
         Step();
         ++frames;
     }
-    EXPECT_EQ(digits, (std::vector<std::string>{Resume().i_asprDigit[2], Resume().i_asprDigit[1],
-                                                Resume().i_asprDigit[0]}));
+    EXPECT_EQ(digits,
+              (std::vector<std::string>{Resume().i_asprDigit[2], Resume().i_asprDigit[1], Resume().i_asprDigit[0]}));
     // Three seconds from the tap, half of which the "Hide" took.
     EXPECT_NEAR(frames, 3 * kFps - kFps / 2, 4);
     Step();
