@@ -531,3 +531,24 @@ TEST_F(PanelsTest, InTheBackgroundAfterTheDeathTheOfferHolds) {
 
 }  // namespace
 }  // namespace runner_test
+
+namespace runner_test {
+namespace {
+
+// A continue pressed in the offer's last moments: its "Hide" outlasts the
+// countdown, and the answer stays the continue.
+TEST_F(PanelsTest, AContinueInTheLastMomentIsTheOnlyAnswer) {
+    StartRunToDeath();
+    CountFinishes();
+    SetPeanut(Run()->KeyForContinue());
+    Step(10 * kFps - 4);
+    ASSERT_TRUE(Continue().IsOpened());
+    ASSERT_TRUE(Tap("Continue/Frame/Button_SaveMe"));
+    RunUntil([this] { return !Continue().IsOpened(); }, kFps);
+    Step(kFps);
+    EXPECT_EQ(m_finished, 0);
+    EXPECT_EQ(Run()->CurrentState(), game::RunningData::State::RUNNING);
+}
+
+}  // namespace
+}  // namespace runner_test
