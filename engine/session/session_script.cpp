@@ -235,6 +235,43 @@ bool ParseLine(std::string_view line, SessionCommand& cmd, SessionScript& script
     return true;
 }
 
+bool IsWait(SessionCommandKind kind) {
+    return kind == SessionCommandKind::WaitFrames || kind == SessionCommandKind::WaitSeconds;
+}
+
+bool IsCheck(SessionCommandKind kind) {
+    return kind == SessionCommandKind::Expect || kind == SessionCommandKind::ExpectNot;
+}
+
+// Checks behind the last wait with nothing but checks (or a quit) after
+// them: they make the session run a frame past the wait for themselves, and
+// none runs when the game quits during the wait. When another command
+// follows, its frame runs anyway and the checks are no later than it.
+void WarnOfChecksAfterTheLastWait(const SessionScript& script) {
+    std::vector<int> checks;
+    int waitLine = 0;
+    for (auto it = script.commands.rbegin(); it != script.commands.rend(); ++it) {
+        if (IsWait(it->kind)) {
+            waitLine = it->line;
+            break;
+        }
+        if (IsCheck(it->kind)) {
+            checks.insert(checks.begin(), it->line);
+        } else if (it->kind != SessionCommandKind::Quit) {
+            return;
+        }
+    }
+    if (waitLine == 0 || checks.empty()) return;
+    std::string lines;
+    for (int line : checks) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    const bool one = checks.size() == 1;
+    Log::Warning("session script line" + std::string(one ? " " : "s ") + lines + ": " +
+                 (one ? "the check comes" : "the checks come") + " after the last wait (line " +
+                 std::to_string(waitLine) + "), so " + (one ? "it runs" : "they run") +
+                 " one frame past it, or never when the game quits during the wait; put " + (one ? "it" : "them") +
+                 " before the last wait");
+}
+
 }  // namespace
 
 KeyCode SessionKeyFromName(std::string_view name) {
@@ -305,6 +342,7 @@ std::optional<SessionScript> ParseSessionScript(std::string_view text, std::vect
         script.commands.push_back(std::move(cmd));
     }
     if (!ok) return std::nullopt;
+    WarnOfChecksAfterTheLastWait(script);
     return script;
 }
 

@@ -59,7 +59,8 @@ inline constexpr int64_t kMaxSessionFrame = 1'000'000'000;
 
 // Parses a script. On any malformed line: one error line per bad line
 // ("session script line 7: ..."), also appended to `errors` when given, and
-// no script.
+// no script. A script taken whose last wait is followed only by checks (and
+// quit) gets one warning line naming those checks' lines.
 std::optional<SessionScript> ParseSessionScript(std::string_view text, std::vector<std::string>* errors = nullptr);
 
 // Scripts are small; a larger file is refused as unreadable.

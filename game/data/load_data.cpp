@@ -1,11 +1,11 @@
 #include "game/data/load_data.hpp"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "engine/core/log.hpp"
-#include "engine/core/time.hpp"
 #include "engine/core/world.hpp"
 #include "engine/resource/resource_path.hpp"
 #include "engine/resource/resources.hpp"
@@ -230,31 +230,44 @@ void LoadData::Start() {
 }
 
 void LoadData::StartLoadData(ON_FINISH_LOADDATA fnOnFinish) {
-    if (m_eState != State::Idle) {
+    if (IsLoading()) {
         engine::Log::Warning("table load asked again while one runs; the running load goes on");
         return;
     }
     m_fnOnFinishLoadData = std::move(fnOnFinish);
-    m_eState = State::WaitFirstFrame;
-    m_nStartFrame = engine::Time::FrameCount();
-    m_nIndex = 0;
-    m_bBeforeUITextDone = false;
     m_bDownloadChecked = false;
     m_bDownloadAllowed = false;
-    m_pendingDownload.reset();
     m_tables.clear();
+    // The start-up waits for the completion and nothing else moves it on: a
+    // throw in the load quits rather than leaving the loading screen up.
+    m_loadRoutine = engine::StartEssentialRoutine(*this, LoadGameData());
 }
 
 bool LoadData::IsRestart() const { return m_fnIsRestart && m_fnIsRestart(); }
 
-void LoadData::Update() {
-    if (m_eState == State::Idle) return;
-    if (m_eState == State::WaitFirstFrame) {
-        if (engine::Time::FrameCount() <= m_nStartFrame) return;
-        InitDataLoaderInfoList();
-        m_eState = State::Loading;
+engine::Routine LoadData::LoadGameData() {
+    co_await engine::NextFrame();
+    InitDataLoaderInfoList();
+    for (size_t index = 0; index < m_aDataLoader.size(); ++index) {
+        if (index == UI_TEXT_ENTRY_INDEX) {
+            const std::function<bool()> languageReady = [this] { return !m_fnBeforeUIText || m_fnBeforeUIText(); };
+            co_await engine::WaitUntil(languageReady);
+        }
+        const DataLoaderInfo info = m_aDataLoader[index];
+        std::shared_ptr<data::DataLoader> loader = info.m_objLoader;
+        if (!loader) {
+            engine::Log::Error("no loader for " + ResourcePath(info.m_eType, info.m_nGID) + "; the table stays empty");
+            continue;
+        }
+        if (i_bLoadFromGoogleDrive && DownloadAllowed()) {
+            engine::RoutineHandle download = engine::StartEssentialRoutine(*this, LoadCSVFromGoogleDrive(info));
+            co_await download;
+        } else {
+            LoadCSVFromLocal(
+                info, [loader](const CsvTable& table) { loader->SetTable(table); }, [loader] { loader->DataClear(); });
+        }
     }
-    if (Advance()) Finish();
+    Finish();
 }
 
 bool LoadData::DownloadAllowed() {
@@ -274,37 +287,6 @@ bool LoadData::DownloadAllowed() {
     return m_bDownloadAllowed;
 }
 
-bool LoadData::Advance() {
-    while (m_nIndex < m_aDataLoader.size()) {
-        const DataLoaderInfo& info = m_aDataLoader[m_nIndex];
-        if (m_pendingDownload) {
-            if (!m_pendingDownload->IsDone()) return false;
-            FinishGoogleDriveDownload(info);
-            m_pendingDownload.reset();
-            ++m_nIndex;
-            continue;
-        }
-        if (m_nIndex == UI_TEXT_ENTRY_INDEX && !m_bBeforeUITextDone) {
-            if (m_fnBeforeUIText && !m_fnBeforeUIText()) return false;
-            m_bBeforeUITextDone = true;
-        }
-        std::shared_ptr<data::DataLoader> loader = info.m_objLoader;
-        if (!loader) {
-            engine::Log::Error("no loader for " + ResourcePath(info.m_eType, info.m_nGID) + "; the table stays empty");
-            ++m_nIndex;
-            continue;
-        }
-        if (i_bLoadFromGoogleDrive && DownloadAllowed()) {
-            if (LoadCSVFromGoogleDrive(info)) continue;  // wait for the answer
-        } else {
-            LoadCSVFromLocal(
-                info, [loader](const CsvTable& table) { loader->SetTable(table); }, [loader] { loader->DataClear(); });
-        }
-        ++m_nIndex;
-    }
-    return true;
-}
-
 void LoadData::LoadCSVFromLocal(const DataLoaderInfo& info, const ON_FINISH_LOAD_CSV& fnFinish,
                                 const ON_RESTART_LOAD_CSV& fnRestart) {
     const std::string path = ResourcePath(info.m_eType, info.m_nGID);
@@ -319,29 +301,31 @@ void LoadData::LoadCSVFromLocal(const DataLoaderInfo& info, const ON_FINISH_LOAD
     fnFinish(*table);
 }
 
-bool LoadData::LoadCSVFromGoogleDrive(const DataLoaderInfo& info) {
+engine::Routine LoadData::LoadCSVFromGoogleDrive(DataLoaderInfo info) {
+    std::shared_ptr<TableDownload> download;
     std::optional<std::string> url = GoogleDriveUrl(info.m_eType, info.m_nGID);
-    if (url) m_pendingDownload = m_downloader->Get(*url);
-    if (!m_pendingDownload) {
-        // Nothing was asked: count it as a failed download.
-        FinishGoogleDriveDownload(info);
-        return false;
+    if (url && m_downloader) download = m_downloader->Get(*url);
+    if (download) {
+        // Named: g++ 12 destroys a capturing lambda made inside the co_await twice.
+        const std::function<bool()> answered = [download] { return download->IsDone(); };
+        co_await engine::WaitUntil(answered);
     }
-    return true;
+    // Nothing asked counts as a failed download.
+    FinishGoogleDriveDownload(info, download.get());
 }
 
-void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
+void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info, const TableDownload* download) {
     std::shared_ptr<data::DataLoader> loader = info.m_objLoader;
-    if (m_pendingDownload && m_pendingDownload->Succeeded()) {
+    if (download && download->Succeeded()) {
         if (IsRestart()) loader->DataClear();
-        auto table = std::make_shared<const CsvTable>(m_pendingDownload->Body());
+        auto table = std::make_shared<const CsvTable>(download->Body());
         m_tables[ResourcePath(info.m_eType, info.m_nGID)] = table;
         loader->SetTable(*table);
         return;
     }
     engine::Log::Error("fail to load csv file from google drive : " + std::string(GoogleDriveKey(info.m_eType)) + ", " +
                        std::to_string(info.m_nGID) +
-                       (m_pendingDownload ? " (" + engine::EscapeForLog(m_pendingDownload->ErrorText()) + ")" : ""));
+                       (download ? " (" + engine::EscapeForLog(download->ErrorText()) + ")" : ""));
     // A table that held data keeps it; only the first load of the process,
     // where every table is still empty, falls back to the shipped text.
     if (!IsRestart()) {
@@ -352,8 +336,8 @@ void LoadData::FinishGoogleDriveDownload(const DataLoaderInfo& info) {
 }
 
 void LoadData::Finish() {
-    m_eState = State::Idle;
-    m_aDataLoader.clear();  // the loaders made for this load go with it
+    m_loadRoutine = engine::RoutineHandle();  // the callback may start the next load
+    m_aDataLoader.clear();                    // the loaders made for this load go with it
     const std::string tuning = ResourcePath(DataType::INGAME, I(IG::CONFING));
     // A reload whose download of the tuning table failed keeps the row of
     // the earlier load, which passed its check then.

@@ -12,6 +12,7 @@
 
 #include "engine/core/component.hpp"
 #include "engine/event/event.hpp"
+#include "engine/routine/routine.hpp"
 #include "game/data/content_rules.hpp"
 #include "game/data/csv_table.hpp"
 #include "game/data/data_gid.hpp"
@@ -71,9 +72,12 @@ public:
     std::string i_strKey_StringData;
     std::string i_strKey_InGameData;
 
-    // Stores the callback and starts the load; it begins on the next frame.
+    // Stores the callback and starts the load routine on this component; the
+    // tables load from the next frame on. The routine ends with its owner:
+    // a loader destroyed or deactivated mid-load never calls back.
     void StartLoadData(ON_FINISH_LOADDATA fnOnFinish);
-    bool IsLoading() const { return m_eState != State::Idle; }
+    // False again by the time the completion callback runs.
+    bool IsLoading() const { return m_loadRoutine.IsRunning(); }
 
     // Builds the list anew (the "new" loaders are made here).
     void InitDataLoaderInfoList();
@@ -91,7 +95,7 @@ public:
     // Hands an entry to a loader made elsewhere (a manager of a later
     // library); without one the entry keeps its stand-in.
     void SetLoaderFactory(DataType type, int32_t gid, LoaderFactory factory);
-    // Asked once a frame, just before the interface-text entry, until it
+    // Asked just before the interface-text entry, then once a frame, until it
     // answers true: the language start-up runs there. Keep only handles
     // (engine::Ref) in what it captures.
     void SetBeforeUITextHook(std::function<bool()> hook) { m_fnBeforeUIText = std::move(hook); }
@@ -103,10 +107,8 @@ public:
 
 protected:
     void Start() override;
-    void Update() override;
 
 private:
-    enum class State { Idle, WaitFirstFrame, Loading };
     struct FactoryEntry {
         DataType type;
         int32_t gid;
@@ -114,20 +116,19 @@ private:
     };
 
     bool IsRestart() const;
-    // Runs entries until one has to wait; true when the list is done.
-    bool Advance();
+    // The load: one frame of waiting, then every entry in list order, each
+    // one's table in before the next starts, then the completion callback.
+    engine::Routine LoadGameData();
+    // Runs to its end at once.
     void LoadCSVFromLocal(const DataLoaderInfo& info, const ON_FINISH_LOAD_CSV& fnFinish,
                           const ON_RESTART_LOAD_CSV& fnRestart);
-    // Starts the download of one entry; false when there is nothing to wait for.
-    bool LoadCSVFromGoogleDrive(const DataLoaderInfo& info);
-    void FinishGoogleDriveDownload(const DataLoaderInfo& info);
+    // The download of one entry, polled once a frame until it answers.
+    engine::Routine LoadCSVFromGoogleDrive(DataLoaderInfo info);
+    void FinishGoogleDriveDownload(const DataLoaderInfo& info, const TableDownload* download);
     bool DownloadAllowed();
     void Finish();
 
-    State m_eState = State::Idle;
-    int64_t m_nStartFrame = 0;
-    size_t m_nIndex = 0;
-    bool m_bBeforeUITextDone = false;
+    engine::RoutineHandle m_loadRoutine;
     bool m_bDownloadChecked = false;
     bool m_bDownloadAllowed = false;
     engine::CallbackField<> m_fnOnFinishLoadData;
@@ -136,7 +137,6 @@ private:
     std::function<bool()> m_fnBeforeUIText;
     std::function<bool()> m_fnIsRestart;
     std::shared_ptr<TableDownloader> m_downloader;
-    std::shared_ptr<TableDownload> m_pendingDownload;
     // Every table this load handed to a loader, for the validation: each
     // text is split once.
     CsvTables m_tables;

@@ -143,8 +143,8 @@ LobbyScene BuildLobbySceneParts() {
     scene.popups = BuildPopupLayer();
 
     // The run manager of the lobby: it follows the lobby's show and hide.
-    scene.runManager = engine::Ref<JuxInGameManager>(
-        GameObject::Create("JuxInGameManager")->AddComponent<JuxInGameManager>());
+    scene.runManager =
+        engine::Ref<JuxInGameManager>(GameObject::Create("JuxInGameManager")->AddComponent<JuxInGameManager>());
 
     managerObject->SetActive(true);
 

@@ -79,16 +79,18 @@ void GameDataManager::BindListeners() {
     if (Inventory::Exists()) {
         InventoryEventManager& events = Inventory::Instance().EventManager();
         using T = InventoryEventType;
-        m_listeners += events.AddListener(T::CONSUME, ID::T_MEGA_HEAD_START,
-                                          ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnConsumeMegaHeadStart));
-        m_listeners += events.AddListener(T::CONSUME, ID::T_2X_OBTAIN_START,
-                                          ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnConsume2XObtainStart));
-        m_listeners += events.AddListener(
-            T::CONSUME, ID::T_RIDE_TIME_BOOSTER,
-            ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnConsumeRideTimeBooster));
-        m_listeners += events.AddListener(
-            T::CONSUME, ID::T_RIDE_COOLTIME_REDUCER,
-            ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnConsumeRideCooltimeReducer));
+        m_listeners +=
+            events.AddListener(T::CONSUME, ID::T_MEGA_HEAD_START,
+                               ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnConsumeMegaHeadStart));
+        m_listeners +=
+            events.AddListener(T::CONSUME, ID::T_2X_OBTAIN_START,
+                               ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnConsume2XObtainStart));
+        m_listeners +=
+            events.AddListener(T::CONSUME, ID::T_RIDE_TIME_BOOSTER,
+                               ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnConsumeRideTimeBooster));
+        m_listeners +=
+            events.AddListener(T::CONSUME, ID::T_RIDE_COOLTIME_REDUCER,
+                               ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnConsumeRideCooltimeReducer));
         m_listeners += events.AddListener(T::ADD, ID::S_MULTIPLY_SCORE,
                                           ON_ITEM_EVENT_DELEGATE(m_life, this, &GameDataManager::OnAddMultiplyScore));
     }

@@ -291,9 +291,7 @@ void GameUIManager::ObtainItem(int32_t nID) {
     switch (id) {
         case ITEM_PREDEFINED_ID::PEANUT:
         case ITEM_PREDEFINED_ID::T_MEGA_HEAD_START:
-        case ITEM_PREDEFINED_ID::T_2X_OBTAIN_START:
-            Inventory::Instance().AddItem(nID);
-            break;
+        case ITEM_PREDEFINED_ID::T_2X_OBTAIN_START: Inventory::Instance().AddItem(nID); break;
         case ITEM_PREDEFINED_ID::T_RANDOM_BOX:
             MysteryBoxManager::Instance().PushMysteryBox(MysteryBoxManager::MysteryBoxType::COMMON);
             break;
@@ -302,14 +300,9 @@ void GameUIManager::ObtainItem(int32_t nID) {
         case ITEM_PREDEFINED_ID::II_VACUUM_CLEANER:
         case ITEM_PREDEFINED_ID::ITEM_01:
         case ITEM_PREDEFINED_ID::ITEM_02:
-        case ITEM_PREDEFINED_ID::II_2X_OBTAIN:
-            GameDataManager::Instance().ObtainRunningItem(nID);
-            break;
-        case ITEM_PREDEFINED_ID::WEEKLY_EVENT_ITEM:
-            WeeklyEventManager::Instance().ObtainItem();
-            break;
-        default:
-            break;
+        case ITEM_PREDEFINED_ID::II_2X_OBTAIN: GameDataManager::Instance().ObtainRunningItem(nID); break;
+        case ITEM_PREDEFINED_ID::WEEKLY_EVENT_ITEM: WeeklyEventManager::Instance().ObtainItem(); break;
+        default: break;
     }
     UserTaskManager::Instance().OnObtainItem(nID, 1);
 }
@@ -394,8 +387,9 @@ void GameUIManager::OnFinishedRewardAd(bool success) {
     configValues = text ? engine::Split(*text, ':') : std::vector<std::string>{};
     const auto reward = ParseItemReward(configValues);
     if (!reward) {
-        engine::Log::Error(std::string("GameUIManager: config ") + configKey +
-                           (text ? " = \"" + *text + "\" is not <item>:<count>; nothing granted" : " is missing; nothing granted"));
+        engine::Log::Error(
+            std::string("GameUIManager: config ") + configKey +
+            (text ? " = \"" + *text + "\" is not <item>:<count>; nothing granted" : " is missing; nothing granted"));
         return;
     }
     Inventory::Instance().AddItem(reward->first, reward->second);

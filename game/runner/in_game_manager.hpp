@@ -48,12 +48,9 @@ protected:
 };
 
 inline constexpr engine::EnumEntry<InGameManager::STATE> kInGameStateNames[] = {
-    {InGameManager::STATE::UNINIT, "UNINIT"},
-    {InGameManager::STATE::INITIALIZED, "INITIALIZED"},
-    {InGameManager::STATE::LOBBY, "LOBBY"},
-    {InGameManager::STATE::START_INGAME, "START_INGAME"},
-    {InGameManager::STATE::PLAYING, "PLAYING"},
-    {InGameManager::STATE::GAME_END, "GAME_END"},
+    {InGameManager::STATE::UNINIT, "UNINIT"},   {InGameManager::STATE::INITIALIZED, "INITIALIZED"},
+    {InGameManager::STATE::LOBBY, "LOBBY"},     {InGameManager::STATE::START_INGAME, "START_INGAME"},
+    {InGameManager::STATE::PLAYING, "PLAYING"}, {InGameManager::STATE::GAME_END, "GAME_END"},
 };
 inline std::span<const engine::EnumEntry<InGameManager::STATE>> EnumNamesOf(InGameManager::STATE) {
     return kInGameStateNames;

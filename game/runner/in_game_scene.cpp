@@ -70,7 +70,8 @@ InGameScene BuildInGameSceneParts() {
     auto* camera = Child<JuxInGameCamera>("JuxInGameCamera", *managerObject);
     manager->m_camera = engine::Ref<JuxInGameCamera>(camera);
     scene.camera = manager->m_camera;
-    manager->m_cameraShaker = engine::Ref<engine::Transform>(&GameObject::Create("CameraShaker", &camera->transform())->transform());
+    manager->m_cameraShaker =
+        engine::Ref<engine::Transform>(&GameObject::Create("CameraShaker", &camera->transform())->transform());
     auto* runner = Child<TestRunnerController>("Runner", *managerObject);
     runner->schedule = TestHeroSchedule::Load();
     // On from the manager's Init.
@@ -82,7 +83,8 @@ InGameScene BuildInGameSceneParts() {
     Child<OpeningContorller>("Opening", *managerObject);
     Child<JuxChaseModeManager>("JuxChaseModeManager", *managerObject);
 
-    scene.time = engine::Ref<InGameTimeManager>(GameObject::Create("InGameTimeManager")->AddComponent<InGameTimeManager>());
+    scene.time =
+        engine::Ref<InGameTimeManager>(GameObject::Create("InGameTimeManager")->AddComponent<InGameTimeManager>());
     scene.popups = BuildPopupLayer();
     AddRunPopups(scene);
 

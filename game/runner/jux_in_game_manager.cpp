@@ -69,24 +69,21 @@ void JuxInGameManager::OnDestroy() {
 void JuxInGameManager::OnStateChanged(STATE state) {
     switch (state) {
         case STATE::INITIALIZED:
-        case STATE::LOBBY:
-            engine::Application::SetTargetFrameRate(kFrameRateMenu);
-            break;
+        case STATE::LOBBY: engine::Application::SetTargetFrameRate(kFrameRateMenu); break;
         case STATE::START_INGAME:
             engine::Application::SetTargetFrameRate(kFrameRateDefault);
             LoadingIndicatorHost::ShowLoadingIndicator(false, false);
             PlayAnimation("CameraLobby", 0.0f);
             PlaySound(SoundManager::EFFECT::Start);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 void JuxInGameManager::Init() {
-    m_megaHeadStartListener =
-        Inventory::Instance().EventManager().AddListener(InventoryEventType::CONSUME, ITEM_PREDEFINED_ID::T_MEGA_HEAD_START,
-                                                         ON_ITEM_EVENT_DELEGATE(this, &JuxInGameManager::OnMegaHeadStart));
+    m_megaHeadStartListener = Inventory::Instance().EventManager().AddListener(
+        InventoryEventType::CONSUME, ITEM_PREDEFINED_ID::T_MEGA_HEAD_START,
+        ON_ITEM_EVENT_DELEGATE(this, &JuxInGameManager::OnMegaHeadStart));
     if (RunnerController* runner = m_runner.Get()) runner->SetEnabled(true);
 }
 
@@ -247,12 +244,15 @@ void JuxInGameManager::OnGettingRocket() {
     if (BossController* boss = m_boss.Get()) boss->OnRocketHit();
 }
 
-float JuxInGameManager::RunningItemDuration(int32_t nID) { return GameDataManager::Instance().GetInstantItemDuration(nID); }
+float JuxInGameManager::RunningItemDuration(int32_t nID) {
+    return GameDataManager::Instance().GetInstantItemDuration(nID);
+}
 
 bool JuxInGameManager::RunningItemValidity(int32_t nID) { return GameDataManager::Instance().RunningItemValidity(nID); }
 
 void JuxInGameManager::CancelRide() {
-    if (GameUIManager* hub = GameUIManager::Instance.Get()) hub->CancelRunningItem(ToInt(ITEM_PREDEFINED_ID::T_USE_RIDE));
+    if (GameUIManager* hub = GameUIManager::Instance.Get())
+        hub->CancelRunningItem(ToInt(ITEM_PREDEFINED_ID::T_USE_RIDE));
 }
 
 // ---- task reports ----

@@ -13,7 +13,9 @@ namespace game {
 
 void InGameTimeManager::Awake() { Instance = engine::Ref<InGameTimeManager>(this); }
 
-void InGameTimeManager::Pause(float durationForTransition, OnEvent e) { Transit(0.0f, durationForTransition, std::move(e)); }
+void InGameTimeManager::Pause(float durationForTransition, OnEvent e) {
+    Transit(0.0f, durationForTransition, std::move(e));
+}
 
 void InGameTimeManager::Resume(float durationForTransition, OnEvent e) {
     Transit(1.0f, durationForTransition, std::move(e));

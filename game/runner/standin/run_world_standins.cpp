@@ -1,11 +1,11 @@
 #include "game/runner/standin/run_world_standins.hpp"
 
 #include "engine/core/log.hpp"
+#include "game/profile/user_task_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/standin/in_game_time_manager.hpp"
 #include "game/runner/standin/mystery_box_manager.hpp"
-#include "game/profile/user_task_manager.hpp"
 
 namespace game {
 

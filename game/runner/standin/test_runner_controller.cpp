@@ -126,8 +126,7 @@ void TestRunnerController::OnStateChanged(InGameManager::STATE state) {
             m_nextEvent = 0;
             m_flightLeft = 0.0f;
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -159,11 +158,8 @@ void TestRunnerController::OnExpireRunningItem(int32_t nID) {
         case ITEM_PREDEFINED_ID::ITEM_02:
             if (manager && manager->is_under_item_02) manager->OnExpiredItem_02();
             break;
-        case ITEM_PREDEFINED_ID::T_MEGA_HEAD_START:
-            m_flightLeft = 0.0f;
-            break;
-        default:
-            break;
+        case ITEM_PREDEFINED_ID::T_MEGA_HEAD_START: m_flightLeft = 0.0f; break;
+        default: break;
     }
 }
 
@@ -200,24 +196,14 @@ void TestRunnerController::Meet(const TestHeroSchedule::Event& event) {
             engine::Log::Trace("hero dead at " + std::to_string(static_cast<int>(m_distance)));
             manager->OnCharacterDead(this);
             return;
-        case TestHeroSchedule::Kind::Material:
-            GameDataManager::Instance().AddMaterial(event.id, 1);
-            return;
-        case TestHeroSchedule::Kind::Pickup:
-            break;
+        case TestHeroSchedule::Kind::Material: GameDataManager::Instance().AddMaterial(event.id, 1); return;
+        case TestHeroSchedule::Kind::Pickup: break;
     }
     switch (static_cast<ITEM_PREDEFINED_ID>(event.id)) {
-        case ITEM_PREDEFINED_ID::COIN:
-            manager->OnGettingCoin();
-            return;
-        case ITEM_PREDEFINED_ID::ITEM_01:
-            manager->UseItem01();
-            break;
-        case ITEM_PREDEFINED_ID::ITEM_02:
-            manager->UseItem02();
-            break;
-        default:
-            break;
+        case ITEM_PREDEFINED_ID::COIN: manager->OnGettingCoin(); return;
+        case ITEM_PREDEFINED_ID::ITEM_01: manager->UseItem01(); break;
+        case ITEM_PREDEFINED_ID::ITEM_02: manager->UseItem02(); break;
+        default: break;
     }
     manager->OnGettingItem(event.id);
 }

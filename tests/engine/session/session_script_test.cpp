@@ -214,4 +214,51 @@ TEST_F(SessionScriptTest, LoadsAFileAndRefusesMissingOnes) {
     EXPECT_NE(errors[2].find("is a FIFO"), std::string::npos) << errors[2];
 }
 
+// A check the last wait leaves at the end of the script runs a frame past
+// the wait, or never once the game has quit: the parser says so once, with
+// the lines, and still takes the script.
+TEST_F(SessionScriptTest, ChecksLeftAfterTheLastWaitAreWarnedOfOnce) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* warning;  // none: no warning
+    } cases[] = {
+        {"check after a frame wait", "tap 1 1\nwait 30 frames\nexpect lobby start\n",
+         "session script line 3: the check comes after the last wait (line 2), so it runs one frame past it, or "
+         "never when the game quits during the wait; put it before the last wait"},
+        {"two checks and a quit", "wait 5 frames\nexpect a\n# a note\nexpect-not b\nquit\n",
+         "session script lines 2, 4: the checks come after the last wait (line 1), so they run one frame past it"},
+        {"pinned check after a seconds wait", "wait 1 seconds\nat 90 expect a\n",
+         "session script line 2: the check comes after the last wait (line 1)"},
+        {"checks before the last wait", "expect a\nwait 30 frames\nexpect b\nwait 1 frames\n", nullptr},
+        {"another command follows", "wait 1 seconds\nexpect a\nservice mark x\nat 601 expect-not b\nat 601 quit\n",
+         nullptr},
+        {"no wait", "at 5 tap 1 1\nat 10 expect a\n", nullptr},
+        {"only a wait and a quit", "wait 10 frames\nquit\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        const size_t before = LogLines().size();
+        EXPECT_TRUE(engine::ParseSessionScript(c.text)) << c.name;
+        std::vector<std::string> warnings;
+        const std::vector<engine::LogLine> lines = LogLines();
+        for (size_t i = before; i < lines.size(); ++i) {
+            if (lines[i].level == engine::LogLevel::Warning) warnings.push_back(lines[i].text);
+        }
+        if (!c.warning) {
+            EXPECT_TRUE(warnings.empty()) << c.name << ": " << (warnings.empty() ? "" : warnings[0]);
+            continue;
+        }
+        EXPECT_EQ(warnings.size(), 1u) << c.name;
+        if (!warnings.empty()) {
+            EXPECT_EQ(warnings[0].rfind(c.warning, 0), 0u) << c.name << ": " << warnings[0];
+        }
+    }
+}
+
+// A refused script says only why it is refused.
+TEST_F(SessionScriptTest, ARefusedScriptIsNotWarnedOf) {
+    EXPECT_FALSE(engine::ParseSessionScript("wait 3 frames\nfly\nexpect a\n"));
+    EXPECT_FALSE(LogContains(engine::LogLevel::Warning, "after the last wait"));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "game/data/item_string_loader.hpp"
 #include "game/data/load_data.hpp"
 #include "game/data/localization/localization_manager.hpp"
+#include "tests/game/data/tuning_table.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -220,10 +221,12 @@ TEST_F(ItemNameTest, TheLoadListFeedsBothTablesToTheirLoaders) {
     testing_support::TempDir content{"item-content"};
     content.Write("GameData/2002607933.csv", std::string(kHeader) + "COIN,,,GAME_CASH,\nDT_BONE2,,,DOGTOY,\n");
     content.Write("StringData/2030112969.csv", "ID,Korean,English\nCOIN,코인,Coin\nDT_BONE2,뼈,Bone\n");
+    content.Write(game_test::kTuningTablePath + ".csv", game_test::kTuningTableText);
     content.Write("manifest.json",
                   R"({"resources": {)"
-                  R"("GameData/2002607933": {"kind": "text", "file": "GameData/2002607933.csv"},)"
-                  R"("StringData/2030112969": {"kind": "text", "file": "StringData/2030112969.csv"}}})");
+                  R"("GameData/2002607933": {"kind": "text", "file": "GameData/2002607933.csv"},)" +
+                      game_test::kTuningManifestEntry + "," +
+                      R"("StringData/2030112969": {"kind": "text", "file": "StringData/2030112969.csv"}}})");
     engine::Resources::SetContentRoot(content.Path());
 
     auto* loader = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();

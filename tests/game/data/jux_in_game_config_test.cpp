@@ -18,8 +18,9 @@ const std::string kHeader =
     "specialJumpPercent,goldPocketTime,goldPocketCoin,goldPocketPercent,continueTime,throwedBallSpeed,"
     "throwedBallRollSpeed,resultWorseTime,resultNormalTime,expPercentByDistance,expPercentByDeco,"
     "expPercentByFurniture,materialPriceByDia,materialCompensationByDia\n";
-const std::string kRow = "12,24,0.003,3,6,1500,2,1,4,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,"
-                         "360,30,90,0,0,0,5,3\n";
+const std::string kRow =
+    "12,24,0.003,3,6,1500,2,1,4,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,"
+    "360,30,90,0,0,0,5,3\n";
 
 class JuxInGameConfigTest : public testing_support::WorldTest {
 protected:
@@ -28,8 +29,9 @@ protected:
 
 TEST_F(JuxInGameConfigTest, UnsetUntilLoadedThenTheFirstRowWithTheLoadLine) {
     EXPECT_EQ(Row(), nullptr);
-    JuxInGameConfig().SetData(kHeader + kRow + "13,30,0.004,3,6,1500,2,1,4,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,"
-                                            "3000,30,20,0,5,50,0,10,10,360,30,90,0,0,0,5,3\n");
+    JuxInGameConfig().SetData(kHeader + kRow +
+                              "13,30,0.004,3,6,1500,2,1,4,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,"
+                              "3000,30,20,0,5,50,0,10,10,360,30,90,0,0,0,5,3\n");
     ASSERT_NE(Row(), nullptr);
     EXPECT_EQ(Row()->initSpeed, 12.0f);
     EXPECT_EQ(Row()->speedIncreasePerDistance, 0.003f);
@@ -65,7 +67,8 @@ TEST_F(JuxInGameConfigTest, ASecondLoadReplacesTheRowForEveryReaderAndClearKeeps
 TEST_F(JuxInGameConfigTest, AHeaderWithoutRowsKeepsWhatWasThereAndSaysSo) {
     JuxInGameConfig().SetData(kHeader);
     EXPECT_EQ(Row(), nullptr);
-    EXPECT_TRUE(LogContains(engine::LogLevel::Error, "InGameData/1072829231: no data row; the runner tuning row stays unset"));
+    EXPECT_TRUE(
+        LogContains(engine::LogLevel::Error, "InGameData/1072829231: no data row; the runner tuning row stays unset"));
     JuxInGameConfig().SetData(kHeader + kRow);
     JuxInGameConfig().SetData(kHeader);
     ASSERT_NE(Row(), nullptr);

@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
+#include "engine/core/world.hpp"
 #include "engine/resource/resources.hpp"
+#include "engine/routine/routine.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/jux_in_game_config.hpp"
 #include "game/data/placeholder_table_loader.hpp"
+#include "tests/game/data/tuning_table.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -65,18 +70,8 @@ DataType TypeOf(const std::string& path) {
 
 int32_t GidOf(const std::string& path) { return std::stoi(path.substr(path.find('/') + 1)); }
 
-const std::string kTuningPath = "InGameData/1072829231";
-// A tuning table that meets its rules: a broken one stops the load.
-const std::string kTuningText =
-    "initSpeed,finalSpeed,speedIncreasePerDistance,patternUnitCountPerBus,patternUnitSize,ChangeThemeDistance,"
-    "MinBossPattern,MinBossRocketPattern,LoopBossPattern,BossMaxHp,MultiplySpeedMode,rollingDuration,jumpHeight,"
-    "shoesJumpHeight,pogoJumpHeight,jetpackJumpHeight,gravityScale,busShiftSpeed,busShiftTailSpeed,shiftingTime,"
-    "easyPatternDistance,normalPatternDistance,hardPatternDistance,specialJumpStartCoolTime,specialJumpCoolTime,"
-    "specialJumpPercent,goldPocketTime,goldPocketCoin,goldPocketPercent,continueTime,throwedBallSpeed,"
-    "throwedBallRollSpeed,resultWorseTime,resultNormalTime,expPercentByDistance,expPercentByDeco,"
-    "expPercentByFurniture,materialPriceByDia,materialCompensationByDia\n"
-    "12,24,0.003,3,6,1500,2,1,4,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,360,30,90,0,0,0,5,"
-    "3\n";
+const std::string& kTuningPath = game_test::kTuningTablePath;
+const std::string& kTuningText = game_test::kTuningTableText;
 
 // What the fixture holds for each table: a text naming its own path, and
 // a sound tuning row.
@@ -135,9 +130,12 @@ public:
         const std::string gid = url.substr(url.rfind('=') + 1);
         const bool ok = !failAll && failing.count(gid) == 0;
         const std::string body = gid == "1072829231" ? kTuningText : "ID,Value\nsheet," + gid + "\n";
-        return std::make_shared<FakeDownload>(ok, body, framesPerAnswer);
+        auto download = std::make_shared<FakeDownload>(ok, body, framesPerAnswer);
+        made.push_back(download);
+        return download;
     }
     std::vector<std::string> urls;
+    std::vector<std::weak_ptr<game::TableDownload>> made;
     std::set<std::string> failing;
     bool failAll = false;
     int framesPerAnswer = 0;
@@ -511,6 +509,21 @@ TEST_F(LoadDataDownloadTest, DownloadsEachTableInTurnAndAFailedOneFallsBackOnFir
     EXPECT_EQ(errors, 1);
 }
 
+// The pacing the loading screen shows: an answer that takes a frame holds
+// its table, and every later one, back by that frame.
+TEST_F(LoadDataDownloadTest, AnAnswerAFrameLoadsATableAFrameAndCallsBackWithTheLast) {
+    WriteContent();
+    downloader->framesPerAnswer = 1;
+    LoadData& loader = MakeDownloading("https://sheets.example");
+    Start(loader);
+    for (size_t frame = 1; frame <= 31; ++frame) {
+        Step();
+        EXPECT_EQ(downloader->urls.size(), std::min<size_t>(frame, 30)) << "frame " << frame;
+        EXPECT_EQ(calls->size(), frame - 1) << "frame " << frame;
+        EXPECT_EQ(finished, frame == 31 ? 1 : 0) << "frame " << frame;
+    }
+}
+
 TEST_F(LoadDataDownloadTest, TheDownloadedTextsAreTheOnesValidated) {
     WriteContent();
     LoadData& loader = MakeDownloading("https://sheets.example");
@@ -547,5 +560,65 @@ TEST_F(LoadDataDownloadTest, AKeyThatWouldChangeTheAddressIsRefused) {
     EXPECT_TRUE(LogContains(engine::LogLevel::Error, "is not a plain document key"));
     EXPECT_EQ(calls->size(), 30u);  // the string tables came from the resources
 }
+
+// The load is a routine of the loader: when the loader goes mid-load, the
+// load ends there, never calls back and lets go of what it held (the
+// download it was waiting on, the loaders of the list).
+enum class Gone { Destroyed, DestroyedAtOnce, Deactivated };
+
+struct OwnerGoneCase {
+    const char* name;
+    bool downloading;  // waiting on a download, else on the language start-up
+    Gone how;
+};
+
+void PrintTo(const OwnerGoneCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadDataOwnerGoneTest : public LoadDataDownloadTest, public testing::WithParamInterface<OwnerGoneCase> {};
+
+TEST_P(LoadDataOwnerGoneTest, EndsTheLoadWithoutCompletion) {
+    const OwnerGoneCase& c = GetParam();
+    WriteContent();
+    downloader->framesPerAnswer = 5;
+    LoadData& loader = c.downloading ? MakeDownloading("https://sheets.example") : MakeLoader();
+    if (!c.downloading) loader.SetBeforeUITextHook([] { return false; });
+    Start(loader);
+    Step(2);
+    ASSERT_TRUE(loader.IsLoading());
+    const size_t callsBefore = calls->size();
+    engine::GameObject* object = &loader.gameObject();
+    switch (c.how) {
+        case Gone::Destroyed: engine::Destroy(object); break;
+        case Gone::DestroyedAtOnce: engine::DestroyImmediate(object); break;
+        case Gone::Deactivated: object->SetActive(false); break;
+    }
+    Step(8);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(calls->size(), callsBefore);  // no table after the owner went
+    EXPECT_EQ(engine::RunningRoutineCount(), 0u);
+    EXPECT_EQ(downloader->urls.size(), c.downloading ? 1u : 0u);
+    for (const auto& download : downloader->made) EXPECT_TRUE(download.expired());
+    if (c.how == Gone::Deactivated) {
+        // Active again, it can load anew rather than count the ended load as running.
+        object->SetActive(true);
+        EXPECT_FALSE(owner->IsLoading());
+        owner->i_bLoadFromGoogleDrive = false;
+        owner->SetBeforeUITextHook(nullptr);
+        Start(*owner);
+        Step();
+        EXPECT_EQ(finished, 1);
+        EXPECT_FALSE(LogContains(engine::LogLevel::Warning, "table load asked again"));
+    } else {
+        EXPECT_FALSE(owner);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidLoad, LoadDataOwnerGoneTest,
+    testing::Values(OwnerGoneCase{"DestroyedWhileDownloading", true, Gone::Destroyed},
+                    OwnerGoneCase{"DestroyedAtOnceWhileDownloading", true, Gone::DestroyedAtOnce},
+                    OwnerGoneCase{"DestroyedAtOnceWhileWaitingForTheLanguage", false, Gone::DestroyedAtOnce},
+                    OwnerGoneCase{"DeactivatedWhileDownloading", true, Gone::Deactivated}),
+    [](const testing::TestParamInfo<OwnerGoneCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

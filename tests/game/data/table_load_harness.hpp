@@ -1,7 +1,7 @@
 #pragma once
 // Runs the whole table load list over a content folder of a test's own:
-// Write() puts the given tables (resource path -> CSV text) and their
-// manifest in a temporary folder and points the resources at it; Run()
+// Write() puts the given tables (resource path -> CSV text), a sound
+// tuning table, and their manifest in a temporary folder and points the resources at it; Run()
 // makes a LoadData, steps the world until the list completes and removes
 // it again. `restart` makes the next Run() a soft-restart reload.
 #include <functional>
@@ -11,6 +11,7 @@
 #include "engine/core/game_object.hpp"
 #include "engine/resource/resources.hpp"
 #include "game/data/load_data.hpp"
+#include "tests/game/data/tuning_table.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace game_test {
@@ -19,7 +20,9 @@ class TableLoadHarness {
 public:
     explicit TableLoadHarness(const char* name) : m_content(name) {}
 
-    void Write(const std::map<std::string, std::string>& tables) {
+    // A sound tuning table is added unless the test gives its own.
+    void Write(std::map<std::string, std::string> tables) {
+        tables.emplace(kTuningTablePath, kTuningTableText);
         std::string manifest = "{\"resources\": {";
         bool first = true;
         for (const auto& [path, text] : tables) {

@@ -11,6 +11,7 @@
 #include "game/data/load_data.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "tests/game/data/name_table_rows.hpp"
+#include "tests/game/data/tuning_table.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -69,8 +70,9 @@ TEST_F(VehicleTablesTest, AfterTheLoadListBothTablesAreEmptyAndTheNamesWaitForVe
     testing_support::TempDir content{"vehicle-content"};
     content.Write("names.csv", kNameHeader + NameRow("0", "Plain Wings", "Einfache Flugel") +
                                    NameRow("3", "Star Wings", "Sternenflugel"));
-    content.Write("manifest.json",
-                  R"({"resources": {"StringData/1986664788": {"kind": "text", "file": "names.csv"}}})");
+    content.Write(game_test::kTuningTablePath + ".csv", game_test::kTuningTableText);
+    content.Write("manifest.json", R"({"resources": {"StringData/1986664788": {"kind": "text", "file": "names.csv"},)" +
+                                       game_test::kTuningManifestEntry + "}}");
     engine::Resources::SetContentRoot(content.Path());
 
     game::LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();

@@ -256,7 +256,8 @@ TEST_F(LedgerTest, InstantItemDurationsFollowTheUpgradesButTheDoubleScoreStaysAt
 TEST_F(LedgerTest, AnIdOutsideTheInstantItemsOrAMissingDurationHasNone) {
     // Level 0 of the booster is gone from the table.
     std::string text = engine::Resources::LoadText(game::InstantItemDurationDataManager::TABLE_PATH)->text;
-    text.erase(text.find("II_BOOSTER,0,"), text.find('\n', text.find("II_BOOSTER,0,")) - text.find("II_BOOSTER,0,") + 1);
+    text.erase(text.find("II_BOOSTER,0,"),
+               text.find('\n', text.find("II_BOOSTER,0,")) - text.find("II_BOOSTER,0,") + 1);
     game::InstantItemDurationDataManager::Instance().DataClear();
     game::InstantItemDurationDataManager::Instance().SetData(text);
     Ledger().NewGame();

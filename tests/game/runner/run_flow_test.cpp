@@ -130,16 +130,15 @@ TEST_P(TimeScaleTest, EndsAtTheItemsScale) {
 
 INSTANTIATE_TEST_SUITE_P(
     BoostAndShield, TimeScaleTest,
-    ::testing::Values(ScaleCase{"pause", {"pause"}, 0.0f}, ScaleCase{"resume_plain", {"pause", "resume"}, 1.0f},
-                      ScaleCase{"resume_boost", {"boost", "pause", "resume"}, 2.0f},
-                      ScaleCase{"resume_shield", {"shield", "pause", "resume"}, 1.2f},
-                      ScaleCase{"resume_both", {"boost", "shield", "pause", "resume"}, 1.2f},
-                      ScaleCase{"shield_in_boost", {"boost", "shield"}, 2.0f},
-                      ScaleCase{"both_boost_ends", {"boost", "shield", "pause", "resume", "boost-end"}, 1.2f},
-                      ScaleCase{"both_then_both_end",
-                                {"boost", "shield", "pause", "resume", "boost-end", "shield-end"},
-                                1.0f},
-                      ScaleCase{"shield_ends_in_boost", {"boost", "shield", "shield-end"}, 2.0f}),
+    ::testing::Values(
+        ScaleCase{"pause", {"pause"}, 0.0f}, ScaleCase{"resume_plain", {"pause", "resume"}, 1.0f},
+        ScaleCase{"resume_boost", {"boost", "pause", "resume"}, 2.0f},
+        ScaleCase{"resume_shield", {"shield", "pause", "resume"}, 1.2f},
+        ScaleCase{"resume_both", {"boost", "shield", "pause", "resume"}, 1.2f},
+        ScaleCase{"shield_in_boost", {"boost", "shield"}, 2.0f},
+        ScaleCase{"both_boost_ends", {"boost", "shield", "pause", "resume", "boost-end"}, 1.2f},
+        ScaleCase{"both_then_both_end", {"boost", "shield", "pause", "resume", "boost-end", "shield-end"}, 1.0f},
+        ScaleCase{"shield_ends_in_boost", {"boost", "shield", "shield-end"}, 2.0f}),
     [](const ::testing::TestParamInfo<ScaleCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RunFlowTest, TwoMegaHeadStartsEndTogetherFromTheFirstsStart) {
@@ -215,16 +214,15 @@ TEST_P(PickupTest, RoutesAndReportsTheItem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Items, PickupTest,
-    ::testing::Values(PickupCase{"peanut", ITEM_PREDEFINED_ID::PEANUT, ITEM_PREDEFINED_ID::PEANUT, 1, 0, false},
-                      PickupCase{"mega", ITEM_PREDEFINED_ID::T_MEGA_HEAD_START, ITEM_PREDEFINED_ID::T_MEGA_HEAD_START,
-                                 1, 0, false},
-                      PickupCase{"double", ITEM_PREDEFINED_ID::T_2X_OBTAIN_START, ITEM_PREDEFINED_ID::T_2X_OBTAIN_START,
-                                 1, 0, false},
-                      PickupCase{"box_stacked_not_held", ITEM_PREDEFINED_ID::T_RANDOM_BOX, ITEM_PREDEFINED_ID::T_RANDOM_BOX, 0,
-                                 1, false},
-                      PickupCase{"vacuum", ITEM_PREDEFINED_ID::II_VACUUM_CLEANER, ITEM_PREDEFINED_ID::NULL_, 0, 0, true},
-                      PickupCase{"weekly", ITEM_PREDEFINED_ID::WEEKLY_EVENT_ITEM, ITEM_PREDEFINED_ID::NULL_, 0, 0, false},
-                      PickupCase{"coin_does_nothing", ITEM_PREDEFINED_ID::COIN, ITEM_PREDEFINED_ID::COIN, 0, 0, false}),
+    ::testing::Values(
+        PickupCase{"peanut", ITEM_PREDEFINED_ID::PEANUT, ITEM_PREDEFINED_ID::PEANUT, 1, 0, false},
+        PickupCase{"mega", ITEM_PREDEFINED_ID::T_MEGA_HEAD_START, ITEM_PREDEFINED_ID::T_MEGA_HEAD_START, 1, 0, false},
+        PickupCase{"double", ITEM_PREDEFINED_ID::T_2X_OBTAIN_START, ITEM_PREDEFINED_ID::T_2X_OBTAIN_START, 1, 0, false},
+        PickupCase{"box_stacked_not_held", ITEM_PREDEFINED_ID::T_RANDOM_BOX, ITEM_PREDEFINED_ID::T_RANDOM_BOX, 0, 1,
+                   false},
+        PickupCase{"vacuum", ITEM_PREDEFINED_ID::II_VACUUM_CLEANER, ITEM_PREDEFINED_ID::NULL_, 0, 0, true},
+        PickupCase{"weekly", ITEM_PREDEFINED_ID::WEEKLY_EVENT_ITEM, ITEM_PREDEFINED_ID::NULL_, 0, 0, false},
+        PickupCase{"coin_does_nothing", ITEM_PREDEFINED_ID::COIN, ITEM_PREDEFINED_ID::COIN, 0, 0, false}),
     [](const ::testing::TestParamInfo<PickupCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RunFlowTest, AContinueWithTooFewPeanutsEndsTheRunWithoutTheDeclineCoins) {
@@ -261,15 +259,13 @@ TEST_P(ResultPrizeTest, OnlyAWellFormedPrizeIsGranted) {
     EXPECT_EQ(LogContains(engine::LogLevel::Error, "AdReward_Result"), !granted);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, ResultPrizeTest,
-                         ::testing::Values(PrizeCase{"good", "PEANUT:5", 0, 5}, PrizeCase{"coins", "COIN:100", 100, 0},
-                                           PrizeCase{"bad_name", "PEANUTS:5", 0, 0},
-                                           PrizeCase{"bad_count", "PEANUTS:x", 0, 0},
-                                           PrizeCase{"lower_case", "peanut:5", 0, 0},
-                                           PrizeCase{"no_count", "PEANUT", 0, 0},
-                                           PrizeCase{"extra_field", "PEANUT:5:1", 0, 0},
-                                           PrizeCase{"number_name", "1:5", 0, 0}),
-                         [](const ::testing::TestParamInfo<PrizeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ResultPrizeTest,
+    ::testing::Values(PrizeCase{"good", "PEANUT:5", 0, 5}, PrizeCase{"coins", "COIN:100", 100, 0},
+                      PrizeCase{"bad_name", "PEANUTS:5", 0, 0}, PrizeCase{"bad_count", "PEANUTS:x", 0, 0},
+                      PrizeCase{"lower_case", "peanut:5", 0, 0}, PrizeCase{"no_count", "PEANUT", 0, 0},
+                      PrizeCase{"extra_field", "PEANUT:5:1", 0, 0}, PrizeCase{"number_name", "1:5", 0, 0}),
+    [](const ::testing::TestParamInfo<PrizeCase>& param) { return std::string(param.param.name); });
 
 TEST_F(RunFlowTest, TheTripleCoinVideoAddsTwiceTheRunsCoins) {
     Play();

@@ -47,7 +47,8 @@ TEST_F(RunTest, ARunFromTheLobbyGoesThroughDeathContinueAndFinishBackToTheLobby)
     RunUntil([] { return ContinuePopup() && ContinuePopup()->Waiting(); });
     ASSERT_TRUE(ContinuePopup()->Waiting());
     EXPECT_TRUE(game::PlayerPrefsManager::Instance().IsAllow_UpdatePlayerPrefs());
-    EXPECT_EQ(engine::PreferenceStore::Current().GetString("Key", ""), std::to_string(Held(ITEM_PREDEFINED_ID::PEANUT)));
+    EXPECT_EQ(engine::PreferenceStore::Current().GetString("Key", ""),
+              std::to_string(Held(ITEM_PREDEFINED_ID::PEANUT)));
     EXPECT_GT(Run()->Score(), 0);
     EXPECT_EQ(Run()->Coin(), 3);
     EXPECT_EQ(game::MysteryBoxManager::Instance().Count(), 1u);
