@@ -11,12 +11,13 @@ function(engine_module)
   endif()
 endfunction()
 
-# engine_test(NAME <name> SOURCES ... DEPS ... [LABELS ...])
+# engine_test(NAME <name> SOURCES ... DEPS ... [LABELS ...] [PREFIX <text>])
+# PREFIX goes in front of every ctest name (so `ctest -R` can pick a folder's tests).
 function(engine_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;PREFIX" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${T_PREFIX}"
     PROPERTIES LABELS "${T_LABELS}")
   # The ThreadSanitizer run builds only these (target thread_tests).
   if("thread" IN_LIST T_LABELS)

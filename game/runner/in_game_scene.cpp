@@ -63,6 +63,7 @@ InGameScene BuildInGameSceneParts() {
     canvas->AddComponent<engine::RectTransform>();
     canvas->AddComponent<engine::Canvas>()->sortOrder = 10;
     hub->i_cvsGame = engine::Ref<GameObject>(canvas);
+    scene.panels = BuildRunPanels(*hub, *canvas);
     scene.result = BuildResult(canvas->transform(), hub);
     hub->i_objResultUI = engine::Ref<IResultUI>(scene.result.Get());
 

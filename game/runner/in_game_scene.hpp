@@ -2,7 +2,8 @@
 // The run scene "InGame", built in code until it has a scene file:
 //
 //   GameUIManager              the run-flow hub; the run's panels plug into its fields
-//     i_cvsGame                the run's UI canvas (the HUD and its popups go here)
+//     i_cvsGame                the run's UI canvas: the HUD, the countdown, the pause
+//                              and continue popups (ui/run_panels_factory.hpp)
 //       Result                 the result screen (ui/result_factory.hpp)
 //   JuxInGameManager           the run manager; every receiver of its state is below it
 //     JuxInGameCamera          the camera (stand-in)
@@ -26,6 +27,7 @@
 #include "game/runner/standin/in_game_time_manager.hpp"
 #include "game/runner/standin/test_runner_controller.hpp"
 #include "game/runner/ui/result.hpp"
+#include "game/runner/ui/run_panels_factory.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 #include "game/ui/tab/tab_manager.hpp"
 
@@ -41,6 +43,7 @@ struct InGameScene {
     engine::Ref<JuxInGameCamera> camera;
     engine::Ref<InGameTimeManager> time;
     engine::Ref<TabManager> store;
+    RunPanels panels;
     PopupLayer popups;
 };
 

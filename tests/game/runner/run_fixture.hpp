@@ -89,8 +89,21 @@ protected:
         game::RegisterInGameScene();
         game::SetInGameSceneExtension([this](game::InGameScene& scene) {
             game::AddDirectStartLoader();
-            if (!m_withPanels) return;
+            if (m_realPanels) return;
+            // The recording panels stand in for the scene's HUD and continue
+            // popup, which go, so that only the recording ones follow the run.
+            for (engine::Component* real : {static_cast<engine::Component*>(scene.panels.running.Get()),
+                                            static_cast<engine::Component*>(scene.panels.continuePopup.Get())}) {
+                if (real) engine::DestroyImmediate(&real->gameObject());
+            }
             game::GameUIManager* hub = scene.hub.Get();
+            if (!m_withPanels) {
+                hub->i_objRunningUI.Reset();
+                hub->i_objContinue.Reset();
+                hub->i_objPauseUI.Reset();
+                hub->i_objCountdown.Reset();
+                return;
+            }
             engine::GameObject* canvas = hub->i_cvsGame.Get();
             hub->i_objRunningUI = engine::Ref<game::IRunningUI>(Make<TestRunning>("Running", canvas));
             hub->i_objContinue = engine::Ref<game::IContinueUI>(Make<TestContinue>("Continue", canvas));
@@ -133,6 +146,8 @@ protected:
     }
 
     bool m_withPanels = true;
+    // The scene's own panels instead of the recording ones.
+    bool m_realPanels = false;
 };
 
 }  // namespace runner_test
