@@ -65,7 +65,9 @@ int SaturateToInt(int64_t value) {
     return static_cast<int>(value);
 }
 
-ThemaType CurrentTheme() { return SharedData::Instance ? SharedData::Instance->currentThemeType : ThemaType::BakeryTown; }
+ThemaType CurrentTheme() {
+    return SharedData::Instance ? SharedData::Instance->currentThemeType : ThemaType::BakeryTown;
+}
 
 // The object's animator when it can play the state; none (logged) when it
 // cannot, and the wait for that state is skipped.
@@ -200,7 +202,8 @@ void Result::OpenRunningResult() {
     SetShown(objADCoinOn, true);
     SetShown(objADCoinOff, false);
     SetShown(i_objSpeedBonus, MyInfo::Instance().isSpeedMode() && theme != ThemaType::Beach);
-    if (engine::Text* text = i_txtBonus.Get()) text->text = BonusText(GameDataManager::Instance().MaterialResultBonus());
+    if (engine::Text* text = i_txtBonus.Get())
+        text->text = BonusText(GameDataManager::Instance().MaterialResultBonus());
     OpenStarterPackage();
 }
 
@@ -217,7 +220,7 @@ std::string Result::SpeechKey(float playSeconds, int32_t characterId) {
 std::string Result::BonusText(double percent) {
     // The whole-number part, saturated; NaN reads 0.
     const double whole = std::isnan(percent) ? 0.0 : std::trunc(percent);
-    const int64_t value = whole >= 9.2e18 ? std::numeric_limits<int64_t>::max()
+    const int64_t value = whole >= 9.2e18    ? std::numeric_limits<int64_t>::max()
                           : whole <= -9.2e18 ? std::numeric_limits<int64_t>::min()
                                              : static_cast<int64_t>(whole);
     return "+" + std::to_string(value) + "%";
@@ -386,9 +389,9 @@ void Result::OnFinishedRewardAd(bool success) {
     configValues = text ? engine::Split(*text, ':') : std::vector<std::string>{};
     const auto reward = ParseItemReward(configValues);
     if (!reward) {
-        engine::Log::Error(std::string("Result: config ") + configKey +
-                           (text ? " = \"" + *text + "\" is not <item>:<count>; nothing granted"
-                                 : " is missing; nothing granted"));
+        engine::Log::Error(
+            std::string("Result: config ") + configKey +
+            (text ? " = \"" + *text + "\" is not <item>:<count>; nothing granted" : " is missing; nothing granted"));
         return;
     }
     Inventory::Instance().AddItem(reward->first, reward->second);

@@ -89,7 +89,8 @@ void BuildSharing(GameObject& resultObject, engine::Transform& at) {
     GameObject* spot = MakeFullScreen("SharingSpot", at, false);
     engine::Transform& s = spot->transform();
     sharing->sharing_spot_ = engine::Ref<GameObject>(spot);
-    sharing->model_holder_ = engine::Ref<engine::Transform>(&MakeUi("ModelHolder", s, {0.0f, 0.0f}, {0.0f, 0.0f})->transform());
+    sharing->model_holder_ =
+        engine::Ref<engine::Transform>(&MakeUi("ModelHolder", s, {0.0f, 0.0f}, {0.0f, 0.0f})->transform());
     sharing->obj_cameara_ = engine::Ref<GameObject>(MakeUi("Camera", s, {0.0f, 0.0f}, {0.0f, 0.0f}));
     sharing->obj_ui_name_ = Label("obj_ui_name_", s, {0.0f, -500.0f});
     sharing->obj_ui_score_ = Label("obj_ui_score_", s, {0.0f, -600.0f});
@@ -110,7 +111,8 @@ engine::Ref<Result> BuildResult(engine::Transform& canvas, GameUIManager* hub) {
     engine::Transform& at = root->transform();
 
     GameObject* model = MakeUi("i_objResultCharacterModelUI", at, {-300.0f, 150.0f}, {400.0f, 500.0f});
-    result->i_objResultCharacterModelUI = engine::Ref<ResultCharacterModel>(model->AddComponent<ResultCharacterModel>());
+    result->i_objResultCharacterModelUI =
+        engine::Ref<ResultCharacterModel>(model->AddComponent<ResultCharacterModel>());
     BuildScore(*result, at);
     result->i_objHighScoreEffect = Marker("i_objHighScoreEffect", at, {0.0f, 800.0f});
     result->i_txtSpeech = Label("i_txtSpeech", at, {250.0f, 300.0f});
@@ -133,7 +135,8 @@ engine::Ref<Result> BuildResult(engine::Transform& canvas, GameUIManager* hub) {
     result->i_objEventbox = engine::Ref<DecoMaterialItem_UI>(MakeTile("i_objEventbox", at, {0.0f, -950.0f}));
     result->i_objScoreBonus = engine::Ref<DecoMaterialItem_UI>(MakeTile("i_objScoreBonus", at, {300.0f, -950.0f}));
 
-    result->btnReplay = engine::Ref<engine::Button>(MakeButton("btnReplay", at, {-360.0f, -700.0f}, result, "OnClick_Play"));
+    result->btnReplay =
+        engine::Ref<engine::Button>(MakeButton("btnReplay", at, {-360.0f, -700.0f}, result, "OnClick_Play"));
     MakeButton("Button_Lobby", at, {-120.0f, -700.0f}, result, "OnClick_Barber");
     MakeButton("Button_Shop", at, {120.0f, -700.0f}, result, "OnClick_Shop");
     MakeButton("Button_AdReward", at, {360.0f, -700.0f}, result, "OnClick_AdRewardVideo");

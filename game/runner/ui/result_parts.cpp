@@ -26,7 +26,8 @@ void SetText(const engine::Ref<engine::Text>& label, const std::string& text) {
 }
 
 void PlayIdle(engine::GameObject& model) {
-    if (auto* animator = model.GetComponentInChildren<engine::Animator>(true)) animator->Play(ResultCharacterModel::kIdle);
+    if (auto* animator = model.GetComponentInChildren<engine::Animator>(true))
+        animator->Play(ResultCharacterModel::kIdle);
 }
 
 }  // namespace
@@ -124,9 +125,9 @@ void ResultCharacterModel::OnEnable() {
 // ---- DoubleCoinButton ----
 
 void DoubleCoinButton::Awake() {
-    m_addListener = Inventory::Instance().EventManager().AddListener(
-        InventoryEventType::ADD, ITEM_PREDEFINED_ID::COIN_2X_OBTAIN,
-        ON_ITEM_EVENT_DELEGATE(this, &DoubleCoinButton::OnAddDoubler));
+    m_addListener =
+        Inventory::Instance().EventManager().AddListener(InventoryEventType::ADD, ITEM_PREDEFINED_ID::COIN_2X_OBTAIN,
+                                                         ON_ITEM_EVENT_DELEGATE(this, &DoubleCoinButton::OnAddDoubler));
 }
 
 void DoubleCoinButton::OnDestroy() { m_addListener.Reset(); }

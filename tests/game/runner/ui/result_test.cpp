@@ -179,10 +179,12 @@ TEST_F(ResultTest, ARunWithMaterialsPlaysTheBoxThenCountsTheRunUp) {
     RunUntil([&] { return Text(score.i_txtNowScore) == game::Score::FormatNumber(runScore); }, 200);
     EXPECT_EQ(Text(score.i_txtNowScore), game::Score::FormatNumber(runScore));
     EXPECT_EQ(Text(score.i_txtCoinCount), game::Score::FormatNumber(Run()->Coin()));
-    EXPECT_EQ(Text(screen->i_txtBonus), game::Result::BonusText(game::GameDataManager::Instance().MaterialResultBonus()));
+    EXPECT_EQ(Text(screen->i_txtBonus),
+              game::Result::BonusText(game::GameDataManager::Instance().MaterialResultBonus()));
     EXPECT_TRUE(Shown(screen->btnReplay));
     // On the back-key stack, the screen takes the back key.
-    EXPECT_EQ(game::BackButtonHandler::Instance->Top(), static_cast<game::BackButtonHandler::IBackButtonReceiver*>(screen));
+    EXPECT_EQ(game::BackButtonHandler::Instance->Top(),
+              static_cast<game::BackButtonHandler::IBackButtonReceiver*>(screen));
 }
 
 // Replayed, the hero dies where it died before: a tie with the best.
@@ -266,13 +268,14 @@ TEST_P(ResultThemeTest, ReplayAndSpeedBadgeFollowTheTheme) {
     EXPECT_EQ(Shown(Screen()->i_objSpeedBonus), GetParam().badge);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Themes, ResultThemeTest,
-    ::testing::Values(ThemeCase{"beach_speed", game::ThemaType::Beach, true, false, false},
-                      ThemeCase{"beach", game::ThemaType::Beach, false, false, false},
-                      ThemeCase{"town_speed", game::ThemaType::BakeryTown, true, true, true},
-                      ThemeCase{"town", game::ThemaType::BakeryTown, false, true, false}),
-    [](const ::testing::TestParamInfo<ThemeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Themes, ResultThemeTest,
+                         ::testing::Values(ThemeCase{"beach_speed", game::ThemaType::Beach, true, false, false},
+                                           ThemeCase{"beach", game::ThemaType::Beach, false, false, false},
+                                           ThemeCase{"town_speed", game::ThemaType::BakeryTown, true, true, true},
+                                           ThemeCase{"town", game::ThemaType::BakeryTown, false, true, false}),
+                         [](const ::testing::TestParamInfo<ThemeCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(ResultTexts, TheBonusShowsTheWholePercent) {
     struct Case {
@@ -296,9 +299,9 @@ TEST(ResultTexts, ModelScalesByCharacter) {
         std::optional<float> result;
         float sharing;
     };
-    const Case cases[] = {{0, 110.0f, 1.0f}, {1, 110.0f, 1.0f}, {2, 120.0f, 1.0f}, {3, 150.0f, 1.3f},
-                          {4, 80.0f, 0.8f},  {5, 110.0f, 1.0f}, {6, 100.0f, 1.0f}, {7, 120.0f, 1.2f},
-                          {8, std::nullopt, 1.0f}};
+    const Case cases[] = {{0, 110.0f, 1.0f}, {1, 110.0f, 1.0f}, {2, 120.0f, 1.0f},
+                          {3, 150.0f, 1.3f}, {4, 80.0f, 0.8f},  {5, 110.0f, 1.0f},
+                          {6, 100.0f, 1.0f}, {7, 120.0f, 1.2f}, {8, std::nullopt, 1.0f}};
     for (const Case& c : cases) {
         EXPECT_EQ(game::ResultCharacterModel::ScaleOf(c.id), c.result) << c.id;
         EXPECT_EQ(game::Result_Sharing::ScaleOf(c.id), c.sharing) << c.id;
@@ -384,7 +387,8 @@ TEST_F(ResultTest, TheShopOpensOverTheScreenAndTheBackKeyGoesToTheLobby) {
     EXPECT_TRUE(store->gameObject().ActiveSelf());
     EXPECT_TRUE(Screen()->IsShown());
     store->Close();
-    EXPECT_EQ(game::BackButtonHandler::Instance->Top(), static_cast<game::BackButtonHandler::IBackButtonReceiver*>(Screen()));
+    EXPECT_EQ(game::BackButtonHandler::Instance->Top(),
+              static_cast<game::BackButtonHandler::IBackButtonReceiver*>(Screen()));
     const int lobbies = TraceCount("lobby start");
     engine::Time::SetTimeScale(0.0f);
     game::BackButtonHandler::Instance->Back();
