@@ -145,8 +145,8 @@ private:
     std::shared_ptr<game::data::DataLoader> m_inner;
 };
 
-// What the player owns once the tables are in: the predefined item counts
-// and every owned character's costumes.
+// What the player owns once the tables are in: the predefined item counts,
+// every owned character's costumes, the level, character and best score.
 void TraceOwnedThings() {
     game::Inventory& inventory = game::Inventory::Instance();
     for (const game::Inventory::PredefinedItem& item : game::Inventory::PredefinedItems()) {
@@ -164,6 +164,7 @@ void TraceOwnedThings() {
     game::MyInfo& profile = game::MyInfo::Instance();
     engine::Log::Trace("level " + std::to_string(profile.CurrentLevel()) + " character " +
                        std::to_string(profile.CurrentCharacterID()));
+    engine::Log::Trace("profile top_score=" + std::to_string(profile.MyTopScore()));
 }
 
 // Every later change of a predefined item's count, as

@@ -21,12 +21,13 @@ function(run_app label)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-# run_script_twice([DEMO]): plays SCRIPT twice, on the game from two empty
-# save folders (OUT/a and OUT/b) or, with DEMO, on the demo scenes. Both runs
-# must exit with 0 and print the same trace, byte for byte (kept in
-# OUT/a.trace and OUT/b.trace); `out` hands it back.
+# run_script_twice([DEMO] [FROM dir]): plays SCRIPT twice, on the game from
+# two empty save folders (OUT/a and OUT/b; with FROM, each a copy of that
+# save folder) or, with DEMO, on the demo scenes. Both runs must exit with 0
+# and print the same trace, byte for byte (kept in OUT/a.trace and
+# OUT/b.trace); `out` hands it back.
 function(run_script_twice)
-  cmake_parse_arguments(RUN "DEMO" "" "" ${ARGN})
+  cmake_parse_arguments(RUN "DEMO" "FROM" "" ${ARGN})
   foreach(label a b)
     if(RUN_DEMO)
       execute_process(COMMAND ${APP} --demo --headless --script ${SCRIPT} --trace
@@ -37,6 +38,9 @@ function(run_script_twice)
       endif()
     else()
       file(REMOVE_RECURSE ${OUT}/${label})
+      if(RUN_FROM)
+        file(COPY ${RUN_FROM}/ DESTINATION ${OUT}/${label} PATTERN README.md EXCLUDE)
+      endif()
       run_app(${label} --script ${SCRIPT})
     endif()
     set(trace_${label} "${out}")
