@@ -24,6 +24,7 @@
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/standin/in_game_time_manager.hpp"
 #include "game/runner/standin/mystery_box_manager.hpp"
+#include "game/runner/ui/item_reward_config.hpp"
 #include "game/services/ad_interstitial.hpp"
 #include "game/services/ad_reward_video.hpp"
 #include "game/services/analytics_event.hpp"
@@ -57,19 +58,6 @@ ConfirmPopup* Confirm(const char* what) {
     ConfirmPopup* confirm = ConfirmPopup::Instance.Get();
     if (!confirm) engine::Log::Warning(std::string("GameUIManager: no confirm dialog for ") + what);
     return confirm;
-}
-
-// An item reward written "NAME:count": the name an exact member name, the
-// count a whole 64-bit number. None when either is not.
-std::optional<std::pair<ITEM_PREDEFINED_ID, int64_t>> ParseItemReward(const std::vector<std::string>& fields) {
-    if (fields.size() != 2) return std::nullopt;
-    std::optional<ITEM_PREDEFINED_ID> item;
-    for (const auto& entry : engine::EnumTable<ITEM_PREDEFINED_ID>()) {
-        if (entry.name == fields[0]) item = entry.value;
-    }
-    const std::optional<int64_t> count = engine::ParseInt64(fields[1]);
-    if (!item || *item == ITEM_PREDEFINED_ID::NULL_ || !count || *count <= 0) return std::nullopt;
-    return std::make_pair(*item, *count);
 }
 
 }  // namespace
@@ -383,24 +371,7 @@ void GameUIManager::OnFinishedRewardAd(bool success) {
     LoadingIndicatorHost::ShowLoadingIndicator(false, true);
     AnalyticsEvent::WatchRewardAd("result", success);
     if (!success) return;
-    const std::optional<std::string> text = EtcConfigManager::Instance().Find(configKey);
-    configValues = text ? engine::Split(*text, ':') : std::vector<std::string>{};
-    const auto reward = ParseItemReward(configValues);
-    if (!reward) {
-        engine::Log::Error(
-            std::string("GameUIManager: config ") + configKey +
-            (text ? " = \"" + *text + "\" is not <item>:<count>; nothing granted" : " is missing; nothing granted"));
-        return;
-    }
-    Inventory::Instance().AddItem(reward->first, reward->second);
-    PopupManager* popups = PopupManager::Instance.Get();
-    engine::GameObject* holder = popups ? popups->i_objADRewardPopup.Get() : nullptr;
-    ADRewardPopup* popup = holder ? holder->GetComponent<ADRewardPopup>() : nullptr;
-    if (!popup) {
-        engine::Log::Warning("GameUIManager: no reward popup; the video's reward is credited without it");
-        return;
-    }
-    popup->Open(reward->first, reward->second, "ADS_REWARD_TEXT", {}, true);
+    GrantItemRewardConfig(configKey, configValues, "GameUIManager");
 }
 
 void GameUIManager::OnFinishedRewardAd_TripleCoin(bool success) {

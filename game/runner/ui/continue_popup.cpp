@@ -222,22 +222,11 @@ void Continue::OnFinishedAd(bool success) {
         m_bViewAD = false;
         return;
     }
-    const std::optional<ItemReward> reward = ReadItemRewardConfig(configKeyADContinue, configValues);
-    if (!reward) {
+    // The reward popup's close ends the hold; without it, end it here.
+    if (!GrantItemRewardConfig(configKeyADContinue, configValues, "Continue",
+                               RewardPopupBase::ONCLOSE(this, &Continue::OnCloseAdReward))) {
         m_bViewAD = false;
-        return;
     }
-    Inventory::Instance().AddItem(reward->item, reward->count);
-    PopupManager* popups = PopupManager::Instance.Get();
-    engine::GameObject* holder = popups ? popups->i_objADRewardPopup.Get() : nullptr;
-    ADRewardPopup* popup = holder ? holder->GetComponent<ADRewardPopup>() : nullptr;
-    if (!popup) {
-        engine::Log::Warning("Continue: no reward popup; the video's reward is credited without it");
-        m_bViewAD = false;
-        return;
-    }
-    popup->Open(static_cast<ITEM_PREDEFINED_ID>(reward->item), reward->count, "ADS_REWARD_TEXT",
-                RewardPopupBase::ONCLOSE(this, &Continue::OnCloseAdReward), true);
 }
 
 void Continue::OnApplicationPause(bool paused) {

@@ -6,6 +6,8 @@
 #include "engine/text/strings.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/item_data_manager.hpp"
+#include "game/profile/inventory.hpp"
+#include "game/ui/popup/popup_manager.hpp"
 
 namespace game {
 
@@ -27,6 +29,23 @@ std::optional<ItemReward> ReadItemRewardConfig(std::string_view key, std::vector
         return std::nullopt;
     }
     return ItemReward{ToInt(*item), *count};
+}
+
+bool GrantItemRewardConfig(std::string_view key, std::vector<std::string>& fields, std::string_view who,
+                           RewardPopupBase::ONCLOSE onClose) {
+    const std::optional<ItemReward> reward = ReadItemRewardConfig(key, fields);
+    if (!reward) return false;
+    Inventory::Instance().AddItem(reward->item, reward->count);
+    PopupManager* popups = PopupManager::Instance.Get();
+    engine::GameObject* holder = popups ? popups->i_objADRewardPopup.Get() : nullptr;
+    ADRewardPopup* popup = holder ? holder->GetComponent<ADRewardPopup>() : nullptr;
+    if (!popup) {
+        engine::Log::Warning(std::string(who) + ": no reward popup; the video's prize is credited without it");
+        return false;
+    }
+    popup->Open(static_cast<ITEM_PREDEFINED_ID>(reward->item), reward->count, "ADS_REWARD_TEXT", std::move(onClose),
+                true);
+    return true;
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #include "game/runner/ui/result.hpp"
+#include "game/runner/ui/item_reward_config.hpp"
 
 #include <cmath>
 #include <functional>
@@ -371,38 +372,10 @@ void Result::OnClick_AdRewardVideo() {
     ui->ShowAdRewardVideo(engine::Callback<bool>(this, &Result::OnFinishedRewardAd), false);
 }
 
-std::optional<std::pair<ITEM_PREDEFINED_ID, int64_t>> Result::ParseItemReward(const std::vector<std::string>& fields) {
-    if (fields.size() != 2) return std::nullopt;
-    std::optional<ITEM_PREDEFINED_ID> item;
-    for (const auto& entry : engine::EnumTable<ITEM_PREDEFINED_ID>()) {
-        if (entry.name == fields[0]) item = entry.value;
-    }
-    const std::optional<int64_t> count = engine::ParseInt64(fields[1]);
-    if (!item || *item == ITEM_PREDEFINED_ID::NULL_ || !count || *count <= 0) return std::nullopt;
-    return std::make_pair(*item, *count);
-}
-
 void Result::OnFinishedRewardAd(bool success) {
     // A failed or skipped video gives nothing; the button stays.
     if (!success) return;
-    const std::optional<std::string> text = EtcConfigManager::Instance().Find(configKey);
-    configValues = text ? engine::Split(*text, ':') : std::vector<std::string>{};
-    const auto reward = ParseItemReward(configValues);
-    if (!reward) {
-        engine::Log::Error(
-            std::string("Result: config ") + configKey +
-            (text ? " = \"" + *text + "\" is not <item>:<count>; nothing granted" : " is missing; nothing granted"));
-        return;
-    }
-    Inventory::Instance().AddItem(reward->first, reward->second);
-    PopupManager* popups = PopupManager::Instance.Get();
-    engine::GameObject* holder = popups ? popups->i_objADRewardPopup.Get() : nullptr;
-    ADRewardPopup* popup = holder ? holder->GetComponent<ADRewardPopup>() : nullptr;
-    if (!popup) {
-        engine::Log::Warning("Result: no reward popup; the video's prize is credited without it");
-        return;
-    }
-    popup->Open(reward->first, reward->second, "ADS_REWARD_TEXT", {}, true);
+    GrantItemRewardConfig(configKey, configValues, "Result");
 }
 
 }  // namespace game

@@ -215,10 +215,6 @@ public:
     static std::string SpeechKey(float playSeconds, int32_t characterId);
     // "+" and the whole-number part of a percentage, and "%".
     static std::string BonusText(double percent);
-    // "NAME:count" as the prize: an exact item member name and a whole
-    // count above 0; none otherwise.
-    static std::optional<std::pair<ITEM_PREDEFINED_ID, int64_t>> ParseItemReward(
-        const std::vector<std::string>& fields);
 
 protected:
     void Awake() override;
