@@ -360,9 +360,11 @@ void SoundManager::Update() {
 
 void SoundManager::OnEnterInGameScene(engine::Event<>& onStartRunning, engine::Event<>& onResumeRunning,
                                       engine::Event<>& onFinishRunning) {
-    if (!Ready("OnEnterInGameScene")) return;
-    // Tokens: entering twice does not double the handlers, and a manager
-    // that goes away takes its handlers with it.
+    // Subscribed even before InitOnLoading: a direct start in the run scene
+    // enters it before the loading chain has prepared the sound, and the
+    // run that chain then starts must still get its music. The handlers
+    // check readiness themselves. Tokens: entering twice does not double
+    // the handlers, and a manager that goes away takes its handlers with it.
     m_onStartRunning = onStartRunning.Subscribe(this, &SoundManager::PlayBGMRUN);
     m_onResumeRunning = onResumeRunning.Subscribe(this, &SoundManager::PlayBGMRUN);
     m_onFinishRunning = onFinishRunning.Subscribe(this, &SoundManager::StopBGM);

@@ -137,7 +137,8 @@ TEST_F(SoundManagerTest, BeforeInitOnLoadingEveryCallDoesNothingWithOneWarning) 
         [&](SoundManager& s) { s.OnEnterInGameScene(start, resume, finish); },
     };
     for (const auto& call : calls) call(Sound());
-    // A direct start into the run scene: the hub's events find no handler.
+    // A direct start into the run scene: the hub's events reach handlers
+    // that do nothing yet.
     start.Raise();
     resume.Raise();
     Step(80);
@@ -154,6 +155,10 @@ TEST_F(SoundManagerTest, BeforeInitOnLoadingEveryCallDoesNothingWithOneWarning) 
     EXPECT_TRUE(Title().IsPlaying());
     EXPECT_EQ(Heard(), Lines{"play BGM_Title clip=Title pitch=1 volume=1"});
     EXPECT_TRUE(LogContains(engine::LogLevel::Warning, "BGM: PlayBGMTitle"));
+    // The run the loading chain then starts has its music: the scene was
+    // entered before the sound was ready, and its handlers stayed.
+    start.Raise();
+    EXPECT_TRUE(Run().IsPlaying());
 }
 
 TEST_F(SoundManagerTest, SwitchesAreSavedPreferencesReadAtInitOnLoading) {

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 
+#include "engine/audio/audio_source.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "game/core/game_data_loader_flags.hpp"
 #include "game/core/player_prefs.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/profile/user_task_manager.hpp"
 #include "game/runner/standin/mystery_box_manager.hpp"
@@ -105,6 +107,17 @@ TEST_F(RunTest, ADirectStartInTheRunSceneLoadsAndPlaysTheFirstRun) {
     EXPECT_TRUE(game::GameDataLoaderFlags::Current().is_data_loaded_);
     EXPECT_EQ(TraceCount("run start"), 1);
     EXPECT_EQ(TracedWith("scene "), (Lines{"scene InGame"}));
+    // The run's music plays, set up by the loading chain the direct start
+    // ran; the title music never started.
+    game::SoundManager* sound = game::SoundManager::Instance.Get();
+    ASSERT_NE(sound, nullptr);
+    const engine::AudioSource* run =
+        sound->i_objBGMRun ? sound->i_objBGMRun->GetComponent<engine::AudioSource>() : nullptr;
+    ASSERT_NE(run, nullptr);
+    EXPECT_TRUE(run->IsPlaying());
+    const auto& heard = engine::AudioLog::Lines();
+    EXPECT_FALSE(std::any_of(heard.begin(), heard.end(),
+                             [](const std::string& line) { return line.rfind("play BGM_Title", 0) == 0; }));
 }
 
 // Without a continue popup in the scene a death is a decline: the run still ends.
