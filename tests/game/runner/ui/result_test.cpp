@@ -20,6 +20,7 @@
 #include "game/data/product_data_manager.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/runner/standin/event_package_popup.hpp"
+#include "game/runner/standin/run_world_standins.hpp"
 #include "game/runner/ui/result.hpp"
 #include "game/services/ad_interstitial.hpp"
 #include "game/services/analytics_event.hpp"
@@ -216,6 +217,24 @@ TEST_F(ResultTest, ABelowBestRunAsksForTheStarterPackageAndPlaysGameOver) {
     EXPECT_LT(Run()->Score(), Run()->TargetScore());
     EXPECT_EQ(Played().front(), "GameOver");
     EXPECT_EQ(m_package->opened, (std::vector<std::string>{"available 151"}));
+}
+
+// At the end of the runner tutorial (its probe is live) the result plays
+// LevelUp even far below the best.
+TEST_F(ResultTest, TheTutorialsEndPlaysLevelUpBelowTheBest) {
+    FinishFirstRun();
+    UntilShown();
+    Screen()->OnClick_Play();
+    RunUntil([] { return Playing(); });
+    engine::GameObject* tutorialObject = engine::GameObject::Create("TutorialProbe");
+    game::TutorialController::instance_ =
+        engine::Ref<game::TutorialController>(tutorialObject->AddComponent<game::TutorialController>());
+    engine::AudioLog::Clear();
+    Hub()->StartGameResult();
+    UntilShown();
+    EXPECT_LT(Run()->Score(), Run()->TargetScore());
+    EXPECT_EQ(Played().front(), "LevelUp");
+    engine::Destroy(tutorialObject);
 }
 
 // Without product 151 the offer is not asked for at all, and says why.

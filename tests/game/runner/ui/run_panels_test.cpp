@@ -15,6 +15,7 @@
 #include "engine/ui/event_system.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/profile/my_info.hpp"
+#include "game/runner/standin/run_world_standins.hpp"
 #include "game/runner/standin/test_runner_controller.hpp"
 #include "game/runner/ui/run_panels_factory.hpp"
 #include "game/services/ad_mediation_manager.hpp"
@@ -269,6 +270,28 @@ TEST_F(PanelsTest, ThePauseButtonPausesAndTheDeadHeroCannotPause) {
     Step();
     EXPECT_FALSE(PausePopup().IsOpen());
     EXPECT_EQ(Run()->CurrentState(), game::RunningData::State::DEAD);
+}
+
+// The back key on the HUD pauses the run; while the runner tutorial runs
+// (its probe is live) it does nothing.
+TEST_F(PanelsTest, TheBackKeyPausesTheRunExceptInTheTutorial) {
+    StartRun();
+    ASSERT_EQ(Back().Top(), &Hud());
+    engine::GameObject* tutorialObject = engine::GameObject::Create("TutorialProbe");
+    game::TutorialController::instance_ =
+        engine::Ref<game::TutorialController>(tutorialObject->AddComponent<game::TutorialController>());
+    Hud().OnClick_BackButton();
+    Step();
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_FALSE(PausePopup().IsOpen());
+
+    engine::Destroy(tutorialObject);
+    Step();
+    EXPECT_FALSE(game::TutorialController::instance_);
+    Hud().OnClick_BackButton();
+    Step();
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_TRUE(PausePopup().IsOpen());
 }
 
 // ---- start-item buttons ----
