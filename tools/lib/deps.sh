@@ -1,8 +1,9 @@
 # Installs the Debian packages the build needs, only those that are missing.
 # Sourced by tools/run and tools/test.
 
+# lld: the sanitizer presets link with it (twice as fast as ld.bfd there).
 PELMO_PACKAGES=(
-  cmake g++ ninja-build ccache pkg-config
+  cmake g++ ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev libssl-dev
 )
