@@ -17,6 +17,7 @@ function(engine_test)
   cmake_parse_arguments(T "" "NAME;PREFIX" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_DEPS} test_support GTest::gtest GTest::gtest_main)
+  target_precompile_headers(${T_NAME} REUSE_FROM test_support)
   gtest_discover_tests(${T_NAME} DISCOVERY_MODE PRE_TEST TEST_PREFIX "${T_PREFIX}"
     PROPERTIES LABELS "${T_LABELS}")
   # The ThreadSanitizer run builds only these (target thread_tests).
