@@ -1,3 +1,15 @@
+# pelmo_precompile(<target>)
+# With PELMO_PCH on (the release presets), the target reuses the standard
+# headers precompiled once in pelmo_pch instead of parsing them per source.
+# The sanitizer presets leave it off: tools/lint runs clang-tidy on the asan
+# compile commands, and clang cannot read g++'s precompiled headers; they
+# also keep checking that every source includes what it uses.
+function(pelmo_precompile target)
+  if(PELMO_PCH)
+    target_precompile_headers(${target} REUSE_FROM pelmo_pch)
+  endif()
+endfunction()
+
 # engine_module(NAME <name> SOURCES ... DEPS ...)
 # One static library per engine module; headers are included as
 # "engine/<module>/<file>.hpp" from the repository root.
@@ -5,6 +17,7 @@ function(engine_module)
   cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(engine_${M_NAME} STATIC ${M_SOURCES})
   add_library(engine::${M_NAME} ALIAS engine_${M_NAME})
+  pelmo_precompile(engine_${M_NAME})
   target_include_directories(engine_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   if(M_DEPS)
     target_link_libraries(engine_${M_NAME} PUBLIC ${M_DEPS})
@@ -32,6 +45,7 @@ function(platform_module)
   cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(platform_${M_NAME} STATIC ${M_SOURCES})
   add_library(platform::${M_NAME} ALIAS platform_${M_NAME})
+  pelmo_precompile(platform_${M_NAME})
   target_include_directories(platform_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   if(M_DEPS)
     target_link_libraries(platform_${M_NAME} PUBLIC ${M_DEPS})
@@ -74,6 +88,7 @@ function(game_module)
   endforeach()
   add_library(game_${M_NAME} STATIC ${M_SOURCES})
   add_library(game::${M_NAME} ALIAS game_${M_NAME})
+  pelmo_precompile(game_${M_NAME})
   target_include_directories(game_${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   if(M_DEPS)
     target_link_libraries(game_${M_NAME} PUBLIC ${M_DEPS})
