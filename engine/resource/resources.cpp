@@ -1,5 +1,6 @@
 #include "engine/resource/resources.hpp"
 
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
@@ -73,6 +74,26 @@ size_t Utf8Sequence(const std::vector<uint8_t>& b, size_t i) {
     return n;
 }
 
+// Where the first malformed byte from `i` on is, or the end. Runs of ASCII,
+// most of every table, are skipped eight bytes at a time.
+size_t WellFormedEnd(const std::vector<uint8_t>& b, size_t i) {
+    constexpr uint64_t kHighBits = 0x8080808080808080u;
+    while (i < b.size()) {
+        if (b.size() - i >= 8) {
+            uint64_t word;
+            std::memcpy(&word, b.data() + i, sizeof word);
+            if ((word & kHighBits) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const size_t n = Utf8Sequence(b, i);
+        if (n == 0) return i;
+        i += n;
+    }
+    return i;
+}
+
 // The bytes as UTF-8 text: a leading byte-order mark dropped, and each
 // malformed byte replaced by U+FFFD so later readers always get valid text.
 std::string TextFromBytes(const std::vector<uint8_t>& bytes, bool& repaired) {
@@ -80,18 +101,15 @@ std::string TextFromBytes(const std::vector<uint8_t>& bytes, bool& repaired) {
     std::string out;
     out.reserve(bytes.size() - i);
     repaired = false;
-    while (i < bytes.size()) {
-        const size_t n = Utf8Sequence(bytes, i);
-        if (n == 0) {
-            out += "\xEF\xBF\xBD";
-            repaired = true;
-            ++i;
-            continue;
-        }
-        out.append(reinterpret_cast<const char*>(bytes.data() + i), n);
-        i += n;
+    while (true) {
+        // Each well-formed stretch goes over whole; it ends at a bad byte.
+        const size_t good = WellFormedEnd(bytes, i);
+        out.append(reinterpret_cast<const char*>(bytes.data() + i), good - i);
+        if (good == bytes.size()) return out;
+        out += "\xEF\xBF\xBD";
+        repaired = true;
+        i = good + 1;
     }
-    return out;
 }
 
 }  // namespace

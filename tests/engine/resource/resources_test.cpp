@@ -137,6 +137,42 @@ TEST_F(ResourcesTest, TextIsUtf8WithoutByteOrderMarkWhileBytesStayAsStored) {
     EXPECT_TRUE(LogContains(LogLevel::Warning, "not UTF-8"));
 }
 
+// Long texts are checked a word of ASCII at a time: a bad byte or a
+// sequence next to such a word, or cut off at the end, is still found.
+TEST_F(ResourcesTest, TextRepairHoldsAroundLongAsciiRuns) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::string run = "abcdefghijklmnopq";  // two words and one byte
+    struct Case {
+        const char* name;
+        std::string raw;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"clean", run + "\xe2\x82\xac" + run, run + "\xe2\x82\xac" + run},
+        {"stray byte after a run", run + "\xff" + run, run + r + run},
+        {"stray byte at the end", run + "\x80", run + r},
+        {"sequence cut off at the end", run + "\xe2\x82", run + r + r},
+        {"sequence over a word edge", "abcdefg\xe2\x82\xac" + run, "abcdefg\xe2\x82\xac" + run},
+        {"surrogate after a run", run + "\xed\xa0\x80", run + r + r + r},
+        {"mark, then a long run", "\xEF\xBB\xBF" + run + run, run + run},
+    };
+    TempDir dir;
+    std::string manifest = R"({"resources": {)";
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = "t" + std::to_string(i);
+        manifest += (i ? ", \"" : "\"") + name + R"(": {"kind": "text", "file": ")" + name + ".bin\"}";
+        dir.Write(name + ".bin", cases[i].raw);
+    }
+    dir.Write("manifest.json", manifest + "}}");
+    Resources::SetContentRoot(dir.Path());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        auto text = Resources::LoadText("t" + std::to_string(i));
+        ASSERT_TRUE(text) << cases[i].name;
+        EXPECT_EQ(text->text, cases[i].text) << cases[i].name;
+        EXPECT_EQ(std::string(text->bytes.begin(), text->bytes.end()), cases[i].raw) << cases[i].name;
+    }
+}
+
 // A missing resource is the caller's to report; a listed file that is not
 // there is broken content and is reported here.
 TEST_F(ResourcesTest, MissingResourcesGiveNone) {
