@@ -173,42 +173,61 @@ const char* ModelShapeName(ModelShape shape) {
     return "?";
 }
 
-Manifest ParseManifest(std::string_view text, std::string_view origin) {
+ManifestRead ReadManifest(std::string_view text, std::string_view origin) {
     const std::string where(origin);
-    Manifest out;
+    ManifestRead read;
+    Manifest& out = read.manifest;
+    auto note = [&read](LogLevel level, std::string line) { read.lines.push_back({level, std::move(line)}); };
     Json doc;
+    JsonLimits limits;
+    limits.logErrors = false;
     // Its own line names the fault; the catalogue simply stays empty.
-    if (!ParseJson(text, doc, "resource manifest " + where)) return out;
+    const std::string what = "resource manifest " + where;
+    if (JsonStatus parsed = ParseJson(text, doc, what, limits); !parsed) {
+        note(LogLevel::Error, what + ": " + parsed.error);
+        return read;
+    }
     try {
         if (!doc.is_object()) {
-            Log::Error("resource manifest " + where + " is not a JSON object; no resources available");
-            return out;
+            note(LogLevel::Error, "resource manifest " + where + " is not a JSON object; no resources available");
+            return read;
         }
         auto resources = doc.find("resources");
         if (resources == doc.end() || !resources->is_object()) {
-            Log::Error("resource manifest " + where + " has no \"resources\" object; no resources available");
-            return out;
+            note(LogLevel::Error,
+                 "resource manifest " + where + " has no \"resources\" object; no resources available");
+            return read;
         }
         for (auto it = resources->begin(); it != resources->end(); ++it) {
             const std::string& path = it.key();
             if (const char* problem = ResourcePathProblem(path)) {
-                Log::Warning("resource manifest " + where + ": entry \"" + EscapeForLog(path) +
-                             "\" skipped: path refused (" + problem + ")");
+                note(LogLevel::Warning, "resource manifest " + where + ": entry \"" + EscapeForLog(path) +
+                                            "\" skipped: path refused (" + problem + ")");
                 continue;
             }
             ManifestEntry entry;
             if (auto why = ReadEntry(it.value(), entry)) {
-                Log::Warning("resource manifest " + where + ": entry \"" + path + "\" skipped: " + *why);
+                std::string line = "resource manifest " + where + ": entry \"";
+                line += path;
+                line += "\" skipped: ";
+                line += *why;
+                note(LogLevel::Warning, std::move(line));
                 continue;
             }
             out.emplace(path, std::move(entry));
         }
     } catch (const std::exception& e) {
-        Log::Error("resource manifest " + where + " cannot be read: " + EscapeForLog(e.what()) +
-                   "; no resources available");
+        note(LogLevel::Error,
+             "resource manifest " + where + " cannot be read: " + EscapeForLog(e.what()) + "; no resources available");
         out.clear();
     }
-    return out;
+    return read;
+}
+
+Manifest ParseManifest(std::string_view text, std::string_view origin) {
+    ManifestRead read = ReadManifest(text, origin);
+    for (const LogLine& line : read.lines) Log::Write(line.level, line.text);
+    return std::move(read.manifest);
 }
 
 }  // namespace engine

@@ -6,7 +6,9 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/log.hpp"
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
 
@@ -43,5 +45,13 @@ using Manifest = std::map<std::string, ManifestEntry, std::less<>>;
 // gives an empty manifest; a bad entry logs a warning and is left out.
 // `origin` names the source in log lines.
 Manifest ParseManifest(std::string_view text, std::string_view origin);
+
+// The same read with the lines it would log kept in order instead, for a
+// caller that keeps the result and writes them again when it hands it out.
+struct ManifestRead {
+    Manifest manifest;
+    std::vector<LogLine> lines;
+};
+ManifestRead ReadManifest(std::string_view text, std::string_view origin);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <utility>
 
@@ -112,6 +113,45 @@ std::string TextFromBytes(const std::vector<uint8_t>& bytes, bool& repaired) {
     }
 }
 
+std::shared_ptr<const Manifest> EmptyManifest() {
+    static const auto empty = std::make_shared<const Manifest>();
+    return empty;
+}
+
+// The manifest is read once for the same file and bytes: worlds made one
+// after another (tests, benchmarks) set the same root, and parsing the
+// manifest is the dearest part of that. The catalogue is shared read-only;
+// the lines its reading logged are written again each time, so a world
+// sees what a fresh read would have shown it.
+std::shared_ptr<const Manifest> SharedManifest(std::string origin, std::string bytes) {
+    struct Last {
+        std::string origin;
+        std::string bytes;
+        std::shared_ptr<const Manifest> manifest;
+        std::vector<LogLine> lines;
+    };
+    static std::mutex lock;
+    static Last last;
+    std::shared_ptr<const Manifest> manifest;
+    std::vector<LogLine> lines;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (last.manifest && last.origin == origin && last.bytes == bytes) {
+            manifest = last.manifest;
+            lines = last.lines;
+        }
+    }
+    if (!manifest) {
+        ManifestRead read = ReadManifest(bytes, origin);
+        manifest = std::make_shared<const Manifest>(std::move(read.manifest));
+        lines = std::move(read.lines);
+        std::lock_guard<std::mutex> guard(lock);
+        last = Last{std::move(origin), std::move(bytes), manifest, lines};
+    }
+    for (const LogLine& line : lines) Log::Write(line.level, line.text);
+    return manifest;
+}
+
 }  // namespace
 
 class ResourceService {
@@ -133,16 +173,14 @@ public:
         m_sprites.clear();
         m_clips.clear();
         DropBuiltTemplates();
-        m_manifest.clear();
+        m_manifest = EmptyManifest();
         const std::filesystem::path file = m_root / kManifestFile;
-        std::vector<uint8_t> bytes;
-        std::string problem;
-        if (!ReadFile(file, bytes, problem)) {
-            Log::Error("resource manifest " + file.string() + " " + problem + "; no resources available");
+        FileRead read = ReadFileBounded(file, Resources::kMaxFileBytes);
+        if (!read.Ok()) {
+            Log::Error("resource manifest " + file.string() + " " + read.Problem() + "; no resources available");
             return;
         }
-        m_manifest =
-            ParseManifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file.string());
+        m_manifest = SharedManifest(file.string(), std::move(read.bytes));
     }
     const std::filesystem::path& ContentRoot() const { return m_root; }
 
@@ -282,8 +320,8 @@ private:
     };
 
     const ManifestEntry* Entry(std::string_view path) const {
-        auto it = m_manifest.find(path);
-        return it == m_manifest.end() ? nullptr : &it->second;
+        auto it = m_manifest->find(path);
+        return it == m_manifest->end() ? nullptr : &it->second;
     }
 
     const ManifestEntry* EntryOfKind(std::string_view path, ResourceKind kind) const {
@@ -349,7 +387,7 @@ private:
     }
 
     std::filesystem::path m_root;
-    Manifest m_manifest;
+    std::shared_ptr<const Manifest> m_manifest = EmptyManifest();
     std::map<std::string, std::shared_ptr<const TextAsset>, std::less<>> m_texts;
     std::map<std::string, std::shared_ptr<const Sprite>, std::less<>> m_sprites;
     std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> m_clips;

@@ -173,6 +173,49 @@ TEST_F(ResourcesTest, TextRepairHoldsAroundLongAsciiRuns) {
     }
 }
 
+// The same manifest in a new world is not parsed again, yet the world sees
+// what a fresh read shows: the same warnings, and a changed file read anew.
+TEST_F(ResourcesTest, ManifestSetAgainShowsItsWarningsAndItsChanges) {
+    TempDir dir;
+    dir.Write("a.txt", "A");
+    dir.Write("b.txt", "B");
+    dir.Write("manifest.json", R"({"resources": {"a": {"kind": "text", "file": "a.txt"}, "bad": {"kind": "song"}}})");
+    auto warnings = [this] {
+        std::vector<std::string> lines;
+        for (const engine::LogLine& line : LogLines()) {
+            if (line.level == LogLevel::Warning) lines.push_back(line.text);
+        }
+        return lines;
+    };
+    Resources::SetContentRoot(dir.Path());
+    const std::vector<std::string> first = warnings();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_NE(first[0].find("entry \"bad\" skipped: unknown kind \"song\""), std::string::npos);
+
+    ResetWorld();
+    Resources::SetContentRoot(dir.Path());
+    EXPECT_EQ(warnings(), first);
+    ASSERT_TRUE(Resources::LoadText("a"));
+    EXPECT_EQ(Resources::LoadText("a")->text, "A");
+
+    ResetWorld();
+    dir.Write("manifest.json", R"({"resources": {"b": {"kind": "text", "file": "b.txt"}}})");
+    Resources::SetContentRoot(dir.Path());
+    EXPECT_TRUE(LogLines().empty());
+    EXPECT_FALSE(Resources::Exists("a"));
+    ASSERT_TRUE(Resources::LoadText("b"));
+    EXPECT_EQ(Resources::LoadText("b")->text, "B");
+
+    // A broken manifest's error comes each time too.
+    ResetWorld();
+    dir.Write("manifest.json", "{\"resources\": ");
+    Resources::SetContentRoot(dir.Path());
+    ResetWorld();
+    Resources::SetContentRoot(dir.Path());
+    EXPECT_TRUE(LogContains(LogLevel::Error, "manifest.json: malformed at byte"));
+    EXPECT_FALSE(Resources::Exists("b"));
+}
+
 // A missing resource is the caller's to report; a listed file that is not
 // there is broken content and is reported here.
 TEST_F(ResourcesTest, MissingResourcesGiveNone) {
