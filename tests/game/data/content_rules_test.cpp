@@ -306,6 +306,20 @@ TEST_F(ContentRulesTest, CarriageReturnsAndBlankLinesChangeNothing) {
     EXPECT_TRUE(breaches.empty()) << Lines(breaches);
 }
 
+// Every well-formed character passes the text rule, a real U+FFFD and
+// characters of four bytes too, next to runs of plain text or not.
+TEST_F(ContentRulesTest, WellFormedTextOfEveryLengthHasNoBreach) {
+    TableTexts texts = ValidTables();
+    std::string& text = texts["StringData/0"];
+    const size_t at = text.find("\n3,x,");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 5,
+                 "\n3,\xc3\xa9\xe2\x82\xac\xf0\x9d\x84\x9e\xEF\xBF\xBD\xed\x9f\xbf\xf4\x8f\xbf\xbf"
+                 " plain text of a phrase \xc2\xa0\xe0\xa0\x80\xf0\x90\x80\x80 and more plain text,");
+    const std::vector<ContentBreach> breaches = Check(texts);
+    EXPECT_TRUE(breaches.empty()) << Lines(breaches);
+}
+
 TEST_F(ContentRulesTest, ThePhraseKeysAreTheHundredAndFiftyThreeRowsTheGameReads) {
     const std::vector<std::string>& keys = game::RequiredUiPhraseKeys();
     EXPECT_EQ(keys.size(), 153u);
@@ -398,6 +412,14 @@ const std::vector<Mutation> kMutations = {
      "shape\x7f"
      "basic",
      "shape", "column NAME holds the control character U+007F"},
+    // Runs of plain text are checked eight bytes at a time: a fault inside
+    // or right after such a run is still found.
+    {"tab after a long run", "StringData/0", "\n5,x,x,", "\n5,x,plain text of a phrase\tx,", "\n5,",
+     "column English holds the control character U+0009"},
+    {"delete inside a long run", "StringData/0", "\n5,x,x,", "\n5,x,plain text\x7f of a phrase,", "\n5,",
+     "column English holds the control character U+007F"},
+    {"stray byte after a long run", "StringData/0", "\n3,x,", "\n3,plain text of a phrase\xff,", "\n3,",
+     "column Korean is not valid UTF-8"},
     {"control character in a column name", "StringData/110851459", "ID,Name,Code,end", "ID,Name,Code,No\x01te,end",
      "header", "column name \"No\\x01te\" holds the control character U+0001"},
 
