@@ -24,24 +24,13 @@ namespace engine {
 
 namespace ordered_detail {
 
-// Hash and equality that also take std::string_view for string keys.
-template <class K>
-struct Hash : std::hash<K> {};
-template <>
-struct Hash<std::string> {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-template <class K>
-struct Equal : std::equal_to<K> {};
-template <>
-struct Equal<std::string> {
-    using is_transparent = void;
-    bool operator()(std::string_view a, std::string_view b) const { return a == b; }
-};
-
 template <class K>
 using LookupKey = std::conditional_t<std::is_same_v<K, std::string>, std::string_view, const K&>;
+
+// What the index holds: text keys are views of the key in the entry's own
+// node (nodes never move), so each key is stored once.
+template <class K>
+using IndexKey = std::conditional_t<std::is_same_v<K, std::string>, std::string_view, K>;
 
 }  // namespace ordered_detail
 
@@ -147,7 +136,7 @@ private:
     }
 
     std::list<value_type> m_entries;
-    std::unordered_map<K, iterator, ordered_detail::Hash<K>, ordered_detail::Equal<K>> m_index;
+    std::unordered_map<ordered_detail::IndexKey<K>, iterator> m_index;
 };
 
 template <class T>
@@ -212,7 +201,7 @@ private:
     }
 
     std::list<T> m_items;
-    std::unordered_map<T, const_iterator, ordered_detail::Hash<T>, ordered_detail::Equal<T>> m_index;
+    std::unordered_map<ordered_detail::IndexKey<T>, const_iterator> m_index;
 };
 
 }  // namespace engine

@@ -14,12 +14,16 @@ std::span<const CsvField<DisplayStringCSV>> DisplayStringCSV::Fields() {
 }
 
 std::string DisplayStringCSV::GetStringByLanguage(SUPPORTED_LANGUAGE_TYPE language) const {
+    return std::string(TextByLanguage(language));
+}
+
+std::string_view DisplayStringCSV::TextByLanguage(SUPPORTED_LANGUAGE_TYPE language) const {
     // The languages are numbered 1 to 12 in the order of the columns.
     const int32_t index = static_cast<int32_t>(language) - 1;
     const auto texts = LanguageTexts(*this);
     const std::optional<std::string>* column =
         index >= 0 && index < static_cast<int32_t>(texts.size()) ? texts[static_cast<size_t>(index)] : &English;
-    return column->value_or(std::string());
+    return *column ? std::string_view(**column) : std::string_view();
 }
 
 void DisplayStringDataLoader::SetData(std::string_view text) {
@@ -82,9 +86,9 @@ void DisplayStringManager::SetDataFromCSVTable(DISPLAYSTRING_CATEGORY_TYPE categ
     Load(table);
     if (!All()) return;
     for (const DisplayStringCSV& row : *All()) {
-        const std::string id = row.ID.value_or(std::string());
+        const std::string_view id = row.ID ? std::string_view(*row.ID) : std::string_view();
         for (SUPPORTED_LANGUAGE_TYPE language : m_languageListToLoad) {
-            store.AddTextPhrase(LanguageName(language), categoryName, id, row.GetStringByLanguage(language));
+            store.AddTextPhrase(LanguageName(language), categoryName, id, row.TextByLanguage(language));
         }
     }
 }

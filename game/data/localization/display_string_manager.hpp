@@ -29,6 +29,8 @@ struct DisplayStringCSV : CSV2ClassBase<DisplayStringCSV>, LanguageColumns {
     // The column of that language; any other value gives English. A column
     // the table lacks gives the empty text.
     std::string GetStringByLanguage(SUPPORTED_LANGUAGE_TYPE language) const;
+    // The same text, viewed in the row.
+    std::string_view TextByLanguage(SUPPORTED_LANGUAGE_TYPE language) const;
 
     static std::span<const CsvField<DisplayStringCSV>> Fields();
 };

@@ -57,8 +57,14 @@ std::string_view CategoryName(DISPLAYSTRING_CATEGORY_TYPE category) {
 }
 
 LocalizationPhrase::LocalizationPhrase(std::string_view text, Attached obj) : m_obj(std::move(obj)) {
+    const size_t first = text.find("\\n");
+    if (first == std::string_view::npos) {
+        m_text = text;
+        return;
+    }
     m_text.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    m_text.append(text.substr(0, first));
+    for (size_t i = first; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
             m_text.push_back('\n');
             ++i;
