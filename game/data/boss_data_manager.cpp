@@ -14,15 +14,19 @@ namespace {
 class BossDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { BossDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { BossDataManager::Instance().SetTable(table); }
     void DataClear() override { BossDataManager::Instance().DataClear(); }
 };
 
 }  // namespace
 
-void BossDataManager::SetData(std::string_view text) {
+void BossDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void BossDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Boss Data Loaded : " + std::string(text));
     CSV2Class<BossDataCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);  // logs each broken line and skips it
+    reader.Load(table);  // logs each broken line and skips it
     std::optional<std::vector<BossDataCSV>> rows = reader.TakeAll();
     for (const BossDataCSV& row : rows.value_or(std::vector<BossDataCSV>{})) {
         if (m_dicBossData.Contains(row.BossID)) {

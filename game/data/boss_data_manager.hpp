@@ -26,6 +26,7 @@ public:
 
     // The first row of an id wins.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // The first boss of that theme in table order; none when there is none.

@@ -13,10 +13,13 @@ constexpr int32_t kCharacterCount = 8;
 
 }  // namespace
 
-void CharacterDataManager::SetData(std::string_view text) {
+void CharacterDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void CharacterDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Character Data Loaded : " + std::string(text));
     CSV2Class<CharacterData> reader{std::string(TABLE_PATH), CsvBadRow::KeepWithDefaults};
-    if (!reader.Load(text)) ++m_nLoadProblems;  // the reader logged each line
+    if (!reader.Load(table)) ++m_nLoadProblems;  // the reader logged each line
     m_aCharacterData = reader.TakeAll().value_or(std::vector<CharacterData>{});
 }
 

@@ -18,6 +18,7 @@ public:
     // The rows replace the list whole. A row with a bad cell keeps its
     // place with that cell 0 (logged), so the positions stay ids.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     const std::vector<CharacterData>& CharacterDataArray() const { return m_aCharacterData; }
@@ -36,6 +37,7 @@ private:
 class CharacterDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { CharacterDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { CharacterDataManager::Instance().SetTable(table); }
     void DataClear() override { CharacterDataManager::Instance().DataClear(); }
 };
 

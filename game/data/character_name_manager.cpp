@@ -11,10 +11,13 @@
 
 namespace game {
 
-void CharacterNameManager::SetData(std::string_view text) {
+void CharacterNameManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void CharacterNameManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Character Name Loaded : " + std::string(text));
     CSV2Class<CharacterNameDataCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     std::optional<std::vector<CharacterNameDataCSV>> rows = reader.TakeAll();
     if (!rows || rows->empty()) return;
     const size_t column = CurrentNameColumn();

@@ -27,6 +27,7 @@ public:
     // A later row of an id replaces an earlier one. A table without rows
     // leaves the names as they were.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // None when the id has no row, or before the table has loaded.
@@ -43,6 +44,7 @@ private:
 class CharacterNameLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { CharacterNameManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { CharacterNameManager::Instance().SetTable(table); }
     void DataClear() override { CharacterNameManager::Instance().DataClear(); }
 };
 

@@ -39,10 +39,13 @@ std::string CostumeDataManager::CostumeIDString(int32_t nCharacterID, int32_t nC
     return std::to_string(nCharacterID) + "_" + std::to_string(nCostumeID);
 }
 
-void CostumeDataManager::SetData(std::string_view text) {
+void CostumeDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void CostumeDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Costume Data Loaded : " + std::string(text));
     CSV2Class<CostumeDataFromCSV> reader{std::string(TABLE_PATH)};
-    if (!reader.Load(text)) ++m_nLoadProblems;  // the reader logged each line
+    if (!reader.Load(table)) ++m_nLoadProblems;  // the reader logged each line
     std::optional<std::vector<CostumeDataFromCSV>> rows = reader.TakeAll();
     for (const CostumeDataFromCSV& row : rows.value_or(std::vector<CostumeDataFromCSV>{})) {
         const std::string where = Where(row.CharacterID, row.CostumeID);

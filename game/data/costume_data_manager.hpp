@@ -55,6 +55,7 @@ public:
     // row whose numbers do not read is skipped; a payment, product or event
     // cell that does not read gives its default. Both are logged.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // The character's costumes in table order; none (null) when it has none.
@@ -84,6 +85,7 @@ private:
 class CostumeDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { CostumeDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { CostumeDataManager::Instance().SetTable(table); }
     void DataClear() override { CostumeDataManager::Instance().DataClear(); }
 };
 

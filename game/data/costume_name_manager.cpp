@@ -11,10 +11,13 @@
 
 namespace game {
 
-void CostumeNameManager::SetData(std::string_view text) {
+void CostumeNameManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void CostumeNameManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Costume Name Loaded : " + std::string(text));
     CSV2Class<CostumeNameDataFromCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     std::optional<std::vector<CostumeNameDataFromCSV>> rows = reader.TakeAll();
     const size_t column = CurrentNameColumn();
     std::vector<CostumeNameData> names;

@@ -23,6 +23,8 @@ public:
     static constexpr std::string_view DEFAULT_LANGUAGE = "English";
 
     void SetData(std::string_view text) override;
+
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // The name of the first row whose key equals `id` exactly; none when
@@ -40,6 +42,7 @@ private:
 class CostumeNameLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { CostumeNameManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { CostumeNameManager::Instance().SetTable(table); }
     void DataClear() override { CostumeNameManager::Instance().DataClear(); }
 };
 

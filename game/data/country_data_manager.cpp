@@ -47,9 +47,11 @@ std::optional<int32_t> CountryDataManager::GetSystemCountryID() {
     return row->ID;
 }
 
-void CountryDataLoader::SetData(std::string_view text) {
+void CountryDataLoader::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void CountryDataLoader::SetTable(const CsvTable& table) {
     CSV2Class<CountryData> reader{std::string(CountryDataManager::TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     CountryDataManager::Instance().SetCountryDataArray(reader.TakeAll());
 }
 

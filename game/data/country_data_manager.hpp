@@ -54,6 +54,7 @@ private:
 class CountryDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override { CountryDataManager::Instance().SetCountryDataArray(std::nullopt); }
 };
 

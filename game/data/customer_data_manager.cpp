@@ -62,15 +62,19 @@ std::shared_ptr<CustomerData> BuildCustomer(const CustomerDataFromCSV& row) {
 class CustomerTableLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { CustomerDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { CustomerDataManager::Instance().SetTable(table); }
     void DataClear() override { CustomerDataManager::Instance().DataClear(); }
 };
 
 }  // namespace
 
-void CustomerDataManager::SetData(std::string_view text) {
+void CustomerDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void CustomerDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Customer Data Loaded : " + std::string(text));
     CSV2Class<CustomerDataFromCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);  // the reader logs every line it leaves out
+    reader.Load(table);  // the reader logs every line it leaves out
     std::optional<std::vector<CustomerDataFromCSV>> rows = reader.TakeAll();
     for (const CustomerDataFromCSV& row : rows.value_or(std::vector<CustomerDataFromCSV>{})) {
         if (m_dicCustomerData.Contains(row.ID)) {
@@ -97,9 +101,11 @@ bool CustomerDataManager::CheckBasicType(CustomerData::Type type) {
     }
 }
 
-void CustomerDataLoader::SetData(std::string_view text) {
+void CustomerDataLoader::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void CustomerDataLoader::SetTable(const CsvTable& table) {
     CSV2Class<CustomerDataFromCSV> reader{std::string(CustomerDataManager::TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
 }
 
 std::shared_ptr<data::DataLoader> MakeCustomerDataManagerLoader() { return std::make_shared<CustomerTableLoader>(); }

@@ -64,6 +64,7 @@ public:
     // row whose TYPE names no member or whose EXTRA_REWARD_RATE is not a
     // number (or whose number cells do not read) is left out, logged.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override { m_dicCustomerData.Clear(); }
 
     // The id map itself, in table order.
@@ -86,6 +87,7 @@ private:
 class CustomerDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override { CustomerDataManager::Instance().DataClear(); }
 };
 

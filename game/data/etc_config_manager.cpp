@@ -69,10 +69,13 @@ float EtcConfigManager::GetFloat(std::string_view key) const {
     return *number;
 }
 
-void EtcConfigDataLoader::SetData(std::string_view text) {
+void EtcConfigDataLoader::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void EtcConfigDataLoader::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info(std::string("ETC_CONFIG Data Loaded : ") + std::string(text));
     CSV2Class<EtcConfigData> reader{std::string(EtcConfigManager::TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     EtcConfigManager::Instance().SetData(reader.TakeAll());
 }
 

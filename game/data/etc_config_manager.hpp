@@ -53,6 +53,7 @@ private:
 class EtcConfigDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 };
 

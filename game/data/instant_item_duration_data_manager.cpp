@@ -14,15 +14,19 @@ namespace {
 class InstantItemDurationDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { InstantItemDurationDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { InstantItemDurationDataManager::Instance().SetTable(table); }
     void DataClear() override { InstantItemDurationDataManager::Instance().DataClear(); }
 };
 
 }  // namespace
 
-void InstantItemDurationDataManager::SetData(std::string_view text) {
+void InstantItemDurationDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void InstantItemDurationDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Instant-Item Duration Data Loaded : " + std::string(text));
     CSV2Class<InstantItemDurationDataFromCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);  // logs each broken line and skips it
+    reader.Load(table);  // logs each broken line and skips it
     std::optional<std::vector<InstantItemDurationDataFromCSV>> rows = reader.TakeAll();
     for (const InstantItemDurationDataFromCSV& row : rows.value_or(std::vector<InstantItemDurationDataFromCSV>{})) {
         std::optional<int32_t> id = TryConvertItemId(row.ID.value_or(std::string()));

@@ -26,6 +26,7 @@ public:
     // Appends every row in table order. A row whose ID names no item is
     // left out (logged).
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override { m_aInstantItemDurationData.clear(); }
 
     // The duration of the first row with that item and level; 0 (logged)

@@ -17,6 +17,7 @@ namespace {
 class InteriorDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { InteriorDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { InteriorDataManager::Instance().SetTable(table); }
     void DataClear() override { InteriorDataManager::Instance().DataClear(); }
 };
 
@@ -63,14 +64,17 @@ std::shared_ptr<InteriorData> BuildInterior(const InteriorDataCSV& row) {
 
 }  // namespace
 
-void InteriorDataManager::SetData(std::string_view text) {
+void InteriorDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void InteriorDataManager::SetTable(const CsvTable& table) {
     CSV2Class<InteriorDataCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);  // the reader logs every line it leaves out
+    reader.Load(table);  // the reader logs every line it leaves out
     std::optional<std::vector<InteriorDataCSV>> rows = reader.TakeAll();
     for (const InteriorDataCSV& row : rows.value_or(std::vector<InteriorDataCSV>{})) {
         std::shared_ptr<InteriorData> data = BuildInterior(row);
         if (!data) continue;
-        m_dicInteriorDataDic[data->PRODUCT_ID].push_back(std::move(data));
+        const auto productId = data->PRODUCT_ID;
+        m_dicInteriorDataDic[productId].push_back(std::move(data));
     }
 }
 

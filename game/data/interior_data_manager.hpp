@@ -40,6 +40,7 @@ public:
     // design too). A row with a cell that does not convert is left out
     // with one error line; nothing else is logged.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override { m_dicInteriorDataDic.Clear(); }
 
     // Products in order of first appearance, each with its designs.

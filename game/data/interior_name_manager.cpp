@@ -14,15 +14,19 @@ namespace {
 class InteriorNameLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { InteriorNameManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { InteriorNameManager::Instance().SetTable(table); }
     void DataClear() override { InteriorNameManager::Instance().DataClear(); }
 };
 
 }  // namespace
 
-void InteriorNameManager::SetData(std::string_view text) {
+void InteriorNameManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void InteriorNameManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Interior Name Loaded : " + std::string(text));
     CSV2Class<InteriorNameDataFromCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     std::optional<std::vector<InteriorNameDataFromCSV>> rows = reader.TakeAll();
     const size_t column = CurrentNameColumn();
     std::vector<InteriorNameData> names;

@@ -25,6 +25,7 @@ public:
     // Logs the text, then replaces the names with one per row, in table
     // order, taken from the current language's column.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // The name of the first row whose key equals `strID` exactly; none when

@@ -183,10 +183,13 @@ std::shared_ptr<ItemData> ItemDataManager::BuildItem(const ItemDataCSV& row) {
     return item;
 }
 
-void ItemDataManager::SetData(std::string_view text) {
+void ItemDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void ItemDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Item Data Loaded : " + std::string(text));
     CSV2Class<ItemDataCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     std::optional<std::vector<ItemDataCSV>> rows = reader.TakeAll();
     if (!rows) return;
     for (const ItemDataCSV& row : *rows) {

@@ -144,6 +144,7 @@ public:
     // convert, is left out with one error line (the first row of an id
     // stays); a number cell that does not convert gives its default.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     ItemDataPtr GetById(int32_t id) const;
@@ -183,6 +184,7 @@ private:
 class ItemDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { ItemDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { ItemDataManager::Instance().SetTable(table); }
     void DataClear() override { ItemDataManager::Instance().DataClear(); }
 };
 std::shared_ptr<data::DataLoader> MakeItemDataLoader();

@@ -83,11 +83,14 @@ std::vector<LevelData::LevelRewardData> ReadRewards(const LevelDataFromCSV& row,
 
 }  // namespace
 
-void LevelDataManager::SetData(std::string_view text) {
+void LevelDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void LevelDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("LevelD Data Loaded : " + std::string(text));
     CSV2Class<LevelDataFromCSV> reader{std::string(TABLE_PATH)};
     // The reader logs each broken line itself.
-    if (!reader.Load(text)) ++m_nLoadProblems;
+    if (!reader.Load(table)) ++m_nLoadProblems;
     std::optional<std::vector<LevelDataFromCSV>> rows = reader.TakeAll();
     for (const LevelDataFromCSV& row : rows.value_or(std::vector<LevelDataFromCSV>{})) {
         if (map_level_data_.Contains(row.Level)) {

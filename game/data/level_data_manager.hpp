@@ -43,6 +43,7 @@ public:
     // The first row of a level wins. A reward piece that does not read is
     // left out (logged).
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // -1 (logged) when the level has no row.
@@ -70,6 +71,7 @@ private:
 class LevelDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { LevelDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { LevelDataManager::Instance().SetTable(table); }
     void DataClear() override { LevelDataManager::Instance().DataClear(); }
 };
 

@@ -97,6 +97,7 @@ std::shared_ptr<MaterialData> BuildMaterial(const MaterialDataFromCSV& row) {
 class MaterialDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { MaterialDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { MaterialDataManager::Instance().SetTable(table); }
     void DataClear() override { MaterialDataManager::Instance().DataClear(); }
 };
 
@@ -111,10 +112,13 @@ MaterialDataManager::MaterialDataManager()
           return thema->levelLimit;
       }) {}
 
-void MaterialDataManager::SetData(std::string_view text) {
+void MaterialDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void MaterialDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Material Data Loaded : " + std::string(text));
     CSV2Class<MaterialDataFromCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);  // the reader logs every line it leaves out
+    reader.Load(table);  // the reader logs every line it leaves out
     std::optional<std::vector<MaterialDataFromCSV>> rows = reader.TakeAll();
     random_table_.clear();
     max_value_ = 0;

@@ -155,6 +155,7 @@ public:
     // row with a cell that does not read (a number, or an enumeration cell
     // that names no member) is left out with one error line.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     // Empties the id map, the category map and the weighted list.
     void DataClear() override;
 

@@ -10,10 +10,13 @@
 
 namespace game {
 
-void MyInfoDataManager::SetData(std::string_view text) {
+void MyInfoDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void MyInfoDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("MyInfo Data Loaded : " + std::string(text));
     CSV2Class<MyinfoDataFromCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     std::optional<std::vector<MyinfoDataFromCSV>> rows = reader.TakeAll();
     const size_t column = CurrentNameColumn();
     std::vector<MyinfoData> labels;

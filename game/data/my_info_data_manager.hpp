@@ -29,6 +29,8 @@ public:
     };
 
     void SetData(std::string_view text) override;
+
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // The label of the first row with that id; none when there is none, or
@@ -46,6 +48,7 @@ private:
 class MyInfoDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { MyInfoDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { MyInfoDataManager::Instance().SetTable(table); }
     void DataClear() override { MyInfoDataManager::Instance().DataClear(); }
 };
 

@@ -19,15 +19,19 @@ std::string Quoted(const std::optional<std::string>& cell) {
 class PatternItemDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { PatternItemDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { PatternItemDataManager::Instance().SetTable(table); }
     void DataClear() override { PatternItemDataManager::Instance().DataClear(); }
 };
 
 }  // namespace
 
-void PatternItemDataManager::SetData(std::string_view text) {
+void PatternItemDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void PatternItemDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("PaternItem Data Loaded : " + std::string(text));
     CSV2Class<PatternItemDataCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);  // logs each broken line and skips it
+    reader.Load(table);  // logs each broken line and skips it
     std::optional<std::vector<PatternItemDataCSV>> rows = reader.TakeAll();
     if (!rows || rows->empty()) return;
 

@@ -47,6 +47,7 @@ public:
     // its place. A row whose Type or Batch_type is no member name is left
     // out (logged).
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // None for the empty name, a name not in the table, or before any load.

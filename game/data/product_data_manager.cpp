@@ -220,13 +220,16 @@ bool SetProductData::ParseItemData(const ProductDataCSVRow& row, std::string& pr
 
 // ---- the manager -------------------------------------------------------------
 
-void ProductDataManager::SetData(std::string_view text) {
+void ProductDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void ProductDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     if (is_loaded_) return;
     m_productById.Clear();
     m_setProductById.Clear();
     engine::Log::Info("Product Data Loaded : " + std::string(text));
     CSV2Class<ProductDataCSVRow> reader{std::string(TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     for (const ProductDataCSVRow& row : reader.TakeAll().value_or(std::vector<ProductDataCSVRow>())) {
         std::string problem;
         ProductDataPtr product = ProductData::Create(row, problem);

@@ -161,6 +161,7 @@ public:
     // The first call builds the table; later calls do nothing (the table
     // lives for the process, across the soft restart).
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     // Does nothing once the table is built.
     void DataClear() override;
     bool IsLoaded() const { return is_loaded_; }
@@ -219,6 +220,7 @@ private:
 class ProductDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { ProductDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { ProductDataManager::Instance().SetTable(table); }
     void DataClear() override { ProductDataManager::Instance().DataClear(); }
 };
 // Reads the name table and hands its rows to the catalogue; clearing it

@@ -20,19 +20,23 @@ std::string Quoted(const std::optional<std::string>& cell) {
 class ScoreBonusDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { ScoreBonusDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { ScoreBonusDataManager::Instance().SetTable(table); }
     void DataClear() override { ScoreBonusDataManager::Instance().DataClear(); }
 };
 
 }  // namespace
 
-void ScoreBonusDataManager::SetData(std::string_view text) {
+void ScoreBonusDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void ScoreBonusDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     if (!m_scoreBonusDatas.empty()) {
         engine::Log::Error("스코어 보너스 데이터 로드 에러");
         return;
     }
     engine::Log::Info("Score Bonus Data Loaded : " + std::string(text));
     CSV2Class<ScoreBonusDataFromCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);  // logs each broken line and skips it
+    reader.Load(table);  // logs each broken line and skips it
     std::optional<std::vector<ScoreBonusDataFromCSV>> rows = reader.TakeAll();
     for (const ScoreBonusDataFromCSV& row : rows.value_or(std::vector<ScoreBonusDataFromCSV>{})) {
         const std::string where = std::string(TABLE_PATH) + ": bonus " + Quoted(row.Difficulty) + " at " +

@@ -46,6 +46,7 @@ public:
     // second load without a clear changes nothing (logged). A row whose
     // Difficulty or ItemID is no member name is left out (logged).
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override { m_scoreBonusDatas.clear(); }
 
     // Every row in table order.

@@ -22,15 +22,19 @@ std::string Quoted(const std::optional<std::string>& cell) {
 class ThemaDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override { ThemaDataManager::Instance().SetData(text); }
+    void SetTable(const CsvTable& table) override { ThemaDataManager::Instance().SetTable(table); }
     void DataClear() override { ThemaDataManager::Instance().DataClear(); }
 };
 
 }  // namespace
 
-void ThemaDataManager::SetData(std::string_view text) {
+void ThemaDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void ThemaDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Thema Data Loaded : " + std::string(text));
     CSV2Class<ThemaDataCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);  // logs each broken line and skips it
+    reader.Load(table);  // logs each broken line and skips it
     std::optional<std::vector<ThemaDataCSV>> rows = reader.TakeAll();
     for (const ThemaDataCSV& row : rows.value_or(std::vector<ThemaDataCSV>{})) {
         if (m_dicThemaData.Contains(row.ThemaID)) {

@@ -32,6 +32,7 @@ public:
     // The first row of an id wins. A row whose ThemaType is no member name
     // is left out (logged).
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // None when no theme has that id.

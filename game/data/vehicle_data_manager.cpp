@@ -95,10 +95,13 @@ std::vector<std::shared_ptr<const VehicleData>> VehicleDataManager::GetVehicleDa
     return list;
 }
 
-void VehicleDataManager::SetData(std::string_view text) {
+void VehicleDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void VehicleDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Vehicle Data Loaded : " + std::string(text));
     CSV2Class<VehicleDataFromCSV> reader{std::string(kVehicleTable)};
-    reader.Load(text);
+    reader.Load(table);
     std::optional<std::vector<VehicleDataFromCSV>> rows = reader.TakeAll();
     for (const VehicleDataFromCSV& row : rows.value_or(std::vector<VehicleDataFromCSV>())) {
         std::string problem;
@@ -148,9 +151,11 @@ void VehicleDataManager::ApplyDisplayString(std::vector<DisplayStringCSV> rows) 
     m_displayStringCSVList.clear();
 }
 
-void VehicleDataStringLoader::SetData(std::string_view text) {
+void VehicleDataStringLoader::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void VehicleDataStringLoader::SetTable(const CsvTable& table) {
     CSV2Class<DisplayStringCSV> reader{std::string(TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     VehicleDataManager::Instance().ApplyDisplayString(reader.TakeAll().value_or(std::vector<DisplayStringCSV>()));
 }
 
@@ -197,9 +202,11 @@ std::vector<std::string> ToyDataManager::GetToyTemplateNameList() const {
     return names;
 }
 
-void ToyDataManager::SetData(std::string_view text) {
+void ToyDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void ToyDataManager::SetTable(const CsvTable& table) {
     CSV2Class<ToyDataFormCSV> reader{std::string(kToyTable)};
-    reader.Load(text);
+    reader.Load(table);
     std::optional<std::vector<ToyDataFormCSV>> rows = reader.TakeAll();
     for (const ToyDataFormCSV& row : rows.value_or(std::vector<ToyDataFormCSV>())) {
         const std::string cell = row.ToyID.value_or(std::string());

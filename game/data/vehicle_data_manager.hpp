@@ -109,6 +109,7 @@ public:
     // Adds the table's rows to what is held; names waiting for vehicles are
     // applied afterwards.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     // Forgets the vehicles and the waiting names.
     void DataClear() override;
     // Names the vehicles held, in the current language; with no vehicle yet
@@ -136,6 +137,8 @@ public:
     static constexpr std::string_view TABLE_PATH = "StringData/1986664788";
 
     void SetData(std::string_view text) override;
+
+    void SetTable(const CsvTable& table) override;
     void DataClear() override {}
 };
 
@@ -157,6 +160,7 @@ public:
 
     // Adds the table's rows; a toy already held keeps its first row.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 
     // Rows left out since the last clear, each logged then.

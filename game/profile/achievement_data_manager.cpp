@@ -108,12 +108,15 @@ void AchievementDataManager::BuildAchievementList() {
     AchievementManager::Instance().OnDataLoadComplete(std::move(list));
 }
 
-void AchievementDataLoader::SetData(std::string_view text) {
+void AchievementDataLoader::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void AchievementDataLoader::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Achievement Data Loaded : " + std::string(text));
     // The row position is the achievement's index: a broken row keeps it.
     CSV2Class<AchievementData> reader{std::string(AchievementDataManager::DATA_TABLE_PATH),
                                       CsvBadRow::KeepWithDefaults};
-    reader.Load(text);
+    reader.Load(table);
     AchievementDataManager& manager = AchievementDataManager::Instance();
     manager.m_achievementDataList = reader.TakeAll();
     manager.BuildAchievementList();
@@ -125,10 +128,13 @@ void AchievementDataLoader::DataClear() {
     manager.BuildAchievementList();
 }
 
-void AchievementStringLoader::SetData(std::string_view text) {
+void AchievementStringLoader::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void AchievementStringLoader::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Achievement String Data Loaded : " + std::string(text));
     CSV2Class<DisplayStringCSV> reader{std::string(AchievementDataManager::STRING_TABLE_PATH)};
-    reader.Load(text);
+    reader.Load(table);
     AchievementDataManager& manager = AchievementDataManager::Instance();
     manager.m_achievementStringDataList = reader.TakeAll();
     manager.BuildAchievementList();

@@ -34,12 +34,14 @@ private:
 class AchievementDataLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 };
 
 class AchievementStringLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 };
 

@@ -57,10 +57,13 @@ std::string LetterAt(std::string_view word, size_t index) {
 
 }  // namespace
 
-void DailyMissionDataManager::SetData(std::string_view text) {
+void DailyMissionDataManager::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void DailyMissionDataManager::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info(std::string(TABLE_NAME) + " Data Loaded : " + std::string(text));
     CSV2Class<DailyMissionData> reader{std::string(TABLE_NAME)};
-    reader.Load(text);  // logs each broken line and skips it
+    reader.Load(table);  // logs each broken line and skips it
     m_aDailyMissionData = reader.TakeAll().value_or(std::vector<DailyMissionData>{});
     Init();
 }
@@ -232,10 +235,13 @@ void DailyMissionDataManager::FindMissionWord() {
     engine::Log::Error("not found daily mission data : " + std::to_string(id));
 }
 
-void DailyMissionRewardLoader::SetData(std::string_view text) {
+void DailyMissionRewardLoader::SetData(std::string_view text) { SetTable(CsvTable{std::string(text)}); }
+
+void DailyMissionRewardLoader::SetTable(const CsvTable& table) {
+    const std::string_view text = table.Text();
     engine::Log::Info("Daily Challenge Reward Data Loaded : " + std::string(text));
     CSV2Class<DailyMissionRewardData> reader{std::string(DailyMissionDataManager::REWARD_TABLE_NAME)};
-    reader.Load(text);
+    reader.Load(table);
     DailyMissionDataManager::Instance().SetDailyRewardArray(
         reader.TakeAll().value_or(std::vector<DailyMissionRewardData>{}));
 }

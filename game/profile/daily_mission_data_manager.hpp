@@ -64,6 +64,7 @@ public:
 
     // Reads the word rows, then Init.
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     // Forgets the word rows; the bound state stays.
     void DataClear() override;
 
@@ -123,6 +124,7 @@ private:
 class DailyMissionRewardLoader : public data::DataLoader {
 public:
     void SetData(std::string_view text) override;
+    void SetTable(const CsvTable& table) override;
     void DataClear() override;
 };
 
