@@ -13,11 +13,8 @@ void AppendCsvCells(std::string_view line, std::vector<std::string_view>& out) {
     size_t start = 0;
     if (line.find('"') == std::string_view::npos) {
         // No quotes: every comma splits.
-        for (size_t i = 0; i < size; ++i) {
-            if (data[i] == ',') {
-                out.emplace_back(data + start, i - start);
-                start = i + 1;
-            }
+        for (size_t comma; (comma = line.find(',', start)) != std::string_view::npos; start = comma + 1) {
+            out.emplace_back(data + start, comma - start);
         }
         out.emplace_back(data + start, size - start);
         return;
