@@ -13,6 +13,7 @@
 #include "engine/resource/resources.hpp"
 #include "game/data/data_validation.hpp"
 #include "game/data/etc_config_manager.hpp"
+#include "tests/game/data/tuning_table.hpp"
 #include "tests/support/temp_dir.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -79,14 +80,7 @@ const std::vector<std::string> kItems = {
     "38,,,GAME_ASSET,",  // INTERIOR, written as its number
 };
 
-const std::string kTuningHeader =
-    "initSpeed,finalSpeed,speedIncreasePerDistance,patternUnitCountPerBus,patternUnitSize,ChangeThemeDistance,"
-    "MinBossPattern,MinBossRocketPattern,LoopBossPattern,BossMaxHp,MultiplySpeedMode,rollingDuration,jumpHeight,"
-    "shoesJumpHeight,pogoJumpHeight,jetpackJumpHeight,gravityScale,busShiftSpeed,busShiftTailSpeed,shiftingTime,"
-    "easyPatternDistance,normalPatternDistance,hardPatternDistance,specialJumpStartCoolTime,specialJumpCoolTime,"
-    "specialJumpPercent,goldPocketTime,goldPocketCoin,goldPocketPercent,continueTime,throwedBallSpeed,"
-    "throwedBallRollSpeed,resultWorseTime,resultNormalTime,expPercentByDistance,expPercentByDeco,"
-    "expPercentByFurniture,materialPriceByDia,materialCompensationByDia\n";
+const std::string kTuningHeader = game_test::kTuningHeader;
 const std::string kTuningRow =
     "12,24,0.003,3,6,1500,2,1,3,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,360,30,90,0,0,0,5,"
     "3\n";

@@ -4,20 +4,14 @@
 
 #include <string>
 
+#include "tests/game/data/tuning_table.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
 
 using game::JuxInGameConfig;
 
-const std::string kHeader =
-    "initSpeed,finalSpeed,speedIncreasePerDistance,patternUnitCountPerBus,patternUnitSize,ChangeThemeDistance,"
-    "MinBossPattern,MinBossRocketPattern,LoopBossPattern,BossMaxHp,MultiplySpeedMode,rollingDuration,jumpHeight,"
-    "shoesJumpHeight,pogoJumpHeight,jetpackJumpHeight,gravityScale,busShiftSpeed,busShiftTailSpeed,shiftingTime,"
-    "easyPatternDistance,normalPatternDistance,hardPatternDistance,specialJumpStartCoolTime,specialJumpCoolTime,"
-    "specialJumpPercent,goldPocketTime,goldPocketCoin,goldPocketPercent,continueTime,throwedBallSpeed,"
-    "throwedBallRollSpeed,resultWorseTime,resultNormalTime,expPercentByDistance,expPercentByDeco,"
-    "expPercentByFurniture,materialPriceByDia,materialCompensationByDia\n";
+const std::string kHeader = game_test::kTuningHeader;
 const std::string kRow =
     "12,24,0.003,3,6,1500,2,1,4,3,1.3,0.7,2.2,6,8,7,45,3,3,1.5,500,1500,3000,30,20,0,5,50,0,10,10,"
     "360,30,90,0,0,0,5,3\n";
