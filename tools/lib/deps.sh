@@ -9,7 +9,7 @@ PELMO_PACKAGES=(
 )
 # What tools/test needs beyond that: the style and analysis gate and the
 # clang build.
-PELMO_TEST_PACKAGES=(clang-14 clang-format-14 clang-tidy-14)
+PELMO_TEST_PACKAGES=(clang-14 clang-format-14 clang-tidy-14 python3)
 
 # Installs PELMO_PACKAGES and any packages named as arguments.
 pelmo_install_deps() {
