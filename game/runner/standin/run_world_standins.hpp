@@ -1,7 +1,8 @@
 #pragma once
 // Stand-ins for parts of the run that come later, each doing the least the
 // run's flow needs of it:
-// - DynamicPlatform: the track holder; builds no segments, a blow-up does nothing.
+// - DynamicPlatform: the track holder; builds no segments (its segment list
+//   and track-space queries are the real ones), a blow-up does nothing.
 // - BossController: the boss; every call is accepted and does nothing.
 // - OpeningContorller: the opening; once the run has entered START_INGAME it
 //   waits one frame of running time, points the camera at the hero, enters
@@ -15,10 +16,11 @@
 #include "engine/math/vector.hpp"
 #include "engine/message/message.hpp"
 #include "game/runner/in_game_manager.hpp"
+#include "game/runner/track_space.hpp"
 
 namespace game {
 
-class DynamicPlatform : public engine::Behaviour {
+class DynamicPlatform : public engine::Behaviour, public TrackSpace {
     ENGINE_HANDLERS(DynamicPlatform, engine::Behaviour, table) {
         table.Add("OnStateChanged", &DynamicPlatform::OnStateChanged);
     }
