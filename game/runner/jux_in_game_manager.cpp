@@ -94,6 +94,10 @@ void JuxInGameManager::StartGame() {
     m_megaHeadStartItemEndTime = 0.0f;
     m_megaHeadUseCount = 0;
     m_StartGameTime = 0.0f;
+    m_vehicleCanSuperJump = false;
+    m_vehicleCanDoubleJujmp = false;
+    m_vehicleCanGlide = false;
+    m_vehicleTrailType = 0;
     InitRunner();
     SetState(STATE::START_INGAME);
     gameObject().SetActive(true);
@@ -213,6 +217,10 @@ void JuxInGameManager::InitRunner() {
 
 void JuxInGameManager::ReleaseInGameModels() {
     if (RunnerController* runner = m_runner.Get()) runner->ReleaseModel();
+}
+
+void JuxInGameManager::ReleaseToyModel(engine::GameObject* model) {
+    ResourceManager::Instance().ReleaseToyModel(this, model);
 }
 
 void JuxInGameManager::PlayAnimation(const std::string& anim, float transitionDuration) {

@@ -66,6 +66,11 @@ public:
     float m_megaHeadStartItemStartTime = 0.0f;
     float m_megaHeadStartItemEndTime = 0.0f;
     int m_megaHeadUseCount = 0;
+    // The current vehicle's abilities: cleared for every run, set by nothing.
+    bool m_vehicleCanSuperJump = false;
+    bool m_vehicleCanDoubleJujmp = false;
+    bool m_vehicleCanGlide = false;
+    int32_t m_vehicleTrailType = 0;
     bool m_lobbyIsShowing = false;
     float shakingTime = 0.0f;
     engine::Vector3 shakingAmount{};
@@ -95,6 +100,8 @@ public:
 
     void InitRunner();
     void ReleaseInGameModels();
+    // A companion's model back to the model cache.
+    void ReleaseToyModel(engine::GameObject* model);
     void PlayAnimation(const std::string& anim, float transitionDuration);
     void PlayBoostAnimation(bool isRun);
 
