@@ -3,16 +3,20 @@
 #include <string>
 #include <utility>
 
+#include "engine/anim/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/world_local.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
+#include "engine/ui/event_trigger.hpp"
+#include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/runner/standin/event_package_popup.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 #include "game/runner/ui/result_factory.hpp"
 #include "game/ui/popup/reward_popup_factory.hpp"
 #include "game/ui/popup/reward_popups.hpp"
+#include "game/ui/popup/ui_parts.hpp"
 
 namespace game {
 
@@ -50,10 +54,34 @@ void AddRunPopups(InGameScene& scene) {
     if (GameObject* block = scene.popups.block.Get()) block->transform().SetAsLastSibling();
 }
 
+// The swipe area: a full-screen trigger under every other canvas, off until
+// a run starts.
+engine::Ref<engine::EventTrigger> BuildTouchArea() {
+    GameObject* canvas = GameObject::Create("i_cvsInput");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>()->sortOrder = 0;
+    GameObject* area = ui_parts::MakeFullScreen("TouchArea", canvas->transform());
+    area->AddComponent<engine::Image>()->color = engine::Color{1.0f, 1.0f, 1.0f, 0.0f};
+    auto* trigger = area->AddComponent<engine::EventTrigger>();
+    trigger->SetTriggerEnabled(false);
+    return engine::Ref<engine::EventTrigger>(trigger);
+}
+
+// The camera rig's states, placeholders for its motions.
+std::string CameraRigController() {
+    std::string states = R"({"name":"Idle","length":0.0})";
+    for (const char* name : kCameraAnimations) {
+        states += std::string(R"(,{"name":")") + name + R"(","length":1.0})";
+    }
+    return std::string(R"({"name":"CameraRig","layers":[{"name":"Base","defaultState":"Idle","states":[)") + states +
+           "]}]}";
+}
+
 }  // namespace
 
 InGameScene BuildInGameSceneParts() {
     InGameScene scene;
+    const engine::Ref<engine::EventTrigger> touchArea = BuildTouchArea();
 
     // Woken last: the hub's and the run manager's Awake read the references.
     GameObject* hubObject = GameObject::Create("GameUIManager", nullptr, false);
@@ -73,6 +101,10 @@ InGameScene BuildInGameSceneParts() {
     auto* camera = Child<JuxInGameCamera>("JuxInGameCamera", *managerObject);
     manager->m_camera = engine::Ref<JuxInGameCamera>(camera);
     scene.camera = manager->m_camera;
+    camera->m_cameraBase = engine::Ref<engine::Transform>(&camera->transform());
+    auto* rigAnimator = camera->gameObject().AddComponent<engine::Animator>();
+    rigAnimator->SetControllerFromJson(CameraRigController(), "CameraRig");
+    camera->m_animator = engine::Ref<engine::Animator>(rigAnimator);
     manager->m_cameraShaker =
         engine::Ref<engine::Transform>(&GameObject::Create("CameraShaker", &camera->transform())->transform());
     auto* runner = Child<TestRunnerController>("Runner", *managerObject);
@@ -81,9 +113,16 @@ InGameScene BuildInGameSceneParts() {
     runner->SetEnabled(false);
     manager->m_runner = engine::Ref<RunnerController>(runner);
     scene.runner = engine::Ref<TestRunnerController>(runner);
+    auto* input = runner->gameObject().AddComponent<JuxInGameInputManager>();
+    input->runner = manager->m_runner;
+    input->i_eventTrigger = touchArea;
+    scene.input = engine::Ref<JuxInGameInputManager>(input);
     manager->m_boss = engine::Ref<BossController>(Child<BossController>("Boss", *managerObject));
     Child<DynamicPlatform>("DynamicPlatform", *managerObject);
-    Child<OpeningContorller>("Opening", *managerObject);
+    auto* opening = Child<OpeningContorller>("Opening", *managerObject);
+    camera->m_runner = manager->m_runner;
+    camera->m_boss = manager->m_boss;
+    camera->m_opening = engine::Ref<OpeningContorller>(opening);
     Child<JuxChaseModeManager>("JuxChaseModeManager", *managerObject);
 
     scene.time =

@@ -1,14 +1,17 @@
 #pragma once
 // The run scene "InGame", built in code until it has a scene file:
 //
+//   i_cvsInput                 the swipe canvas, under all others (sort order 0)
+//     TouchArea                full-screen event trigger of the touch input, off until a run starts
 //   GameUIManager              the run-flow hub; the run's panels plug into its fields
 //     i_cvsGame                the run's UI canvas: the HUD, the countdown, the pause
 //                              and continue popups (ui/run_panels_factory.hpp)
 //       Result                 the result screen (ui/result_factory.hpp)
 //   JuxInGameManager           the run manager; every receiver of its state is below it
-//     JuxInGameCamera          the camera (stand-in)
+//     JuxInGameCamera          the camera rig's base, with its animator (kCameraAnimations)
 //       CameraShaker           m_cameraShaker
-//     Runner                   the scripted test hero (schedule "Runner/TestHeroSchedule")
+//     Runner                   the scripted test hero (schedule "Runner/TestHeroSchedule"),
+//                              with the touch input JuxInGameInputManager
 //     Boss                     the boss (stand-in)
 //     DynamicPlatform          the track (stand-in)
 //     Opening                  the opening (stand-in)
@@ -23,8 +26,9 @@
 
 #include "engine/core/ref.hpp"
 #include "game/runner/game_ui_manager.hpp"
+#include "game/runner/in_game_time_manager.hpp"
+#include "game/runner/jux_in_game_input_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
-#include "game/runner/standin/in_game_time_manager.hpp"
 #include "game/runner/standin/test_runner_controller.hpp"
 #include "game/runner/ui/result.hpp"
 #include "game/runner/ui/run_panels_factory.hpp"
@@ -34,6 +38,10 @@
 namespace game {
 
 inline constexpr const char* kInGameSceneName = "InGame";
+// The camera animations the run asks for; the rig's animator has a state for each.
+inline constexpr const char* kCameraAnimations[] = {"OpeningStart",        "CameraRotation",    "CameraLobby",
+                                                    "Effect_JetpackStart", "Effect_JetpackEnd", "Effect_BikeJumpStart",
+                                                    "Effect_BikeJumpEnd",  "Camera_Jump_Sp",    "Fadeout"};
 
 struct InGameScene {
     engine::Ref<GameUIManager> hub;
@@ -41,6 +49,7 @@ struct InGameScene {
     engine::Ref<TestRunnerController> runner;
     engine::Ref<Result> result;
     engine::Ref<JuxInGameCamera> camera;
+    engine::Ref<JuxInGameInputManager> input;
     engine::Ref<InGameTimeManager> time;
     engine::Ref<TabManager> store;
     RunPanels panels;

@@ -18,7 +18,7 @@
 #include "game/profile/user_task_manager.hpp"
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
-#include "game/runner/standin/in_game_time_manager.hpp"
+#include "game/runner/in_game_time_manager.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 
 namespace game {

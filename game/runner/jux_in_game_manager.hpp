@@ -27,8 +27,8 @@
 #include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
 #include "game/runner/in_game_manager.hpp"
+#include "game/runner/jux_in_game_camera.hpp"
 #include "game/runner/runner_controller.hpp"
-#include "game/runner/standin/jux_in_game_camera.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 
 namespace game {

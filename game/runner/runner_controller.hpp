@@ -1,13 +1,15 @@
 #pragma once
 // What the run manager and the hub need of the hero, whichever hero the
 // scene holds: its place on the track, its speed and state, and the calls
-// that dress, revive and release it. The scripted test hero implements it
-// until the real runner comes, and stays on as a test double.
+// that dress, revive and release it; what the camera follows; and the
+// commands of touch and keys. The scripted test hero implements it until the
+// real runner comes, and stays on as a test double.
 
 #include <cstdint>
 
 #include "engine/core/component.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/transform.hpp"
 #include "engine/math/vector.hpp"
 
 namespace game {
@@ -39,6 +41,27 @@ public:
     // The boost and shield effect objects.
     virtual void ShowBoostEffect(bool show) = 0;
     virtual void ShowShieldEffect(bool show) = 0;
+
+    // ---- What the camera follows. The defaults are a hero on the ground
+    // at normal speed, as the test hero is.
+    enum class JUMPTYPE : int32_t { NONE = 0, NORMAL = 1, SHOES = 2, POGO = 3, FREEFALL = 4, SPECIAL = 5 };
+    // Units per second along the track's up; below 0 when falling.
+    virtual float VerticalSpeed() const { return 0.0f; }
+    virtual bool IsGrounded() const { return true; }
+    virtual JUMPTYPE GetJumpType() const { return JUMPTYPE::NONE; }
+    virtual bool IsJetpackOn() const { return false; }
+    // Speed over the run's initial speed.
+    virtual float SpeedRatio() const { return 1.0f; }
+    // The track's up direction at the hero.
+    virtual engine::Vector3 GetGravity() const { return transform().Up(); }
+
+    // ---- Commands from touch and keys; a hero that cannot steer ignores them.
+    virtual void Left() {}
+    virtual void Right() {}
+    virtual void Up() {}
+    virtual void Down() {}
+    // Does nothing, for the real hero too.
+    virtual void TryRide() {}
 };
 
 }  // namespace game

@@ -3,8 +3,8 @@
 #include "engine/core/log.hpp"
 #include "game/profile/user_task_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
+#include "game/runner/in_game_time_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
-#include "game/runner/standin/in_game_time_manager.hpp"
 #include "game/runner/standin/mystery_box_manager.hpp"
 
 namespace game {

@@ -17,8 +17,8 @@
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/in_game_scene.hpp"
+#include "game/runner/in_game_time_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
-#include "game/runner/standin/in_game_time_manager.hpp"
 #include "tests/game/boot/boot_fixture.hpp"
 
 namespace runner_test {
