@@ -10,13 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/screen.hpp"
 #include "engine/core/time.hpp"
 #include "engine/message/message.hpp"
+#include "engine/ui/event_system.hpp"
+#include "engine/ui/event_trigger.hpp"
 #include "game/core/player_prefs.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/profile/weekly_event_manager.hpp"
+#include "game/runner/jux_in_game_camera.hpp"
+#include "game/runner/jux_in_game_input_manager.hpp"
 #include "game/runner/standin/mystery_box_manager.hpp"
 #include "game/services/analytics_event.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
@@ -325,6 +330,34 @@ TEST_F(RunFlowTest, OnASecondVisitAResumeIsRaisedOnce) {
     game::ICountdownUI::OnFinishCountdown->Raise();
     EXPECT_EQ(resumed, 1);
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
+// With the scene's own panels up, the middle of the screen is the swipe
+// area's, which the run's start switched on and a pause switches off; the
+// camera sits on the hero.
+TEST_F(RunFlowTest, InPlayTheSwipeAreaTakesTheScreenAndTheCameraFollowsTheHero) {
+    m_realPanels = true;
+    Play();
+    auto* input = engine::FindObjectOfType<game::JuxInGameInputManager>();
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(&input->gameObject(), &Hero()->gameObject()) << "on the hero's object";
+    engine::EventTrigger* trigger = input->i_eventTrigger.Get();
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_TRUE(trigger->Enabled());
+    const engine::Vector2 middle{engine::Screen::Width() / 2.0f, engine::Screen::Height() / 2.0f};
+    EXPECT_EQ(engine::EventSystem::Raycast(middle), &trigger->gameObject());
+
+    game::JuxInGameCamera* camera = Manager()->m_camera.Get();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->FollowTargetType(), game::JuxInGameCamera::TargetType::Runner);
+    Step(3);
+    const engine::Vector3 at = camera->transform().Position();
+    const engine::Vector3 hero = Hero()->transform().Position();
+    EXPECT_FLOAT_EQ(at.x, hero.x);
+    EXPECT_FLOAT_EQ(at.z, hero.z);
+
+    Hub()->Pause();
+    EXPECT_FALSE(trigger->Enabled());
 }
 
 // The play-start event keeps its handlers over a return to the lobby, but
