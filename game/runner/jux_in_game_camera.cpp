@@ -67,7 +67,7 @@ void JuxInGameCamera::UpdateHeight(const RunnerController& runner, float dt) {
         } else if (runner.GetJumpType() != JUMPTYPE::SPECIAL) {
             target = height - kSphereRadius;
             const JUMPTYPE jump = runner.GetJumpType();
-            if (jump == JUMPTYPE::POGO || runner.IsJetpackOn()) {
+            if (jump == JUMPTYPE::POGO || runner.isJetpackOn()) {
                 speed = 100.0f;
             } else if (jump == JUMPTYPE::SHOES) {
                 speed = 5.0f;
@@ -76,7 +76,7 @@ void JuxInGameCamera::UpdateHeight(const RunnerController& runner, float dt) {
             }
         }
     }
-    cameraY = engine::Mathf::MoveTowards(cameraY, target, dt * speed * runner.SpeedRatio());
+    cameraY = engine::Mathf::MoveTowards(cameraY, target, dt * speed * runner.speedRatio());
 }
 
 engine::Transform* JuxInGameCamera::FollowTarget(engine::Transform& base, const RunnerController& runner, float dt) {

@@ -118,14 +118,14 @@ public:
     bool isDead() const { return m_state == State::Death; }
     bool isPlayerCharacter() const;
     MOVING_TYPE movingType() const;
-    bool isJetpackOn() const { return m_movingTypeOn[0]; }
+    bool isJetpackOn() const override { return m_movingTypeOn[0]; }
     bool isBoarding() const { return m_movingTypeOn[1]; }
     bool isShoesOn() const { return m_movingTypeOn[2]; }
     bool bikeTrailEnabled() const;
     // Units per second at distance z.
     float GetSpeed(float z) const;
     float moveSpeed() const { return running() ? GetSpeed(platformPos.z) : 0.0f; }
-    float speedRatio() const;
+    float speedRatio() const override;
 
     // ---- model and animations ----
     engine::GameObject* m_modelFromResourceManager() const { return m_model.Get(); }

@@ -49,9 +49,9 @@ public:
     virtual float VerticalSpeed() const { return 0.0f; }
     virtual bool IsGrounded() const { return true; }
     virtual JUMPTYPE GetJumpType() const { return JUMPTYPE::NONE; }
-    virtual bool IsJetpackOn() const { return false; }
+    virtual bool isJetpackOn() const { return false; }
     // Speed over the run's initial speed.
-    virtual float SpeedRatio() const { return 1.0f; }
+    virtual float speedRatio() const { return 1.0f; }
     // The track's up direction at the hero.
     virtual engine::Vector3 GetGravity() const { return transform().Up(); }
 

@@ -41,7 +41,7 @@ public:
     bool grounded = true;
     JUMPTYPE jump = JUMPTYPE::NONE;
     bool jetpack = false;
-    float speedRatio = 1.0f;
+    float ratio = 1.0f;
     engine::Vector3 velocity{};
     std::vector<std::string> commands;
 
@@ -51,8 +51,8 @@ public:
     float VerticalSpeed() const override { return verticalSpeed; }
     bool IsGrounded() const override { return grounded; }
     JUMPTYPE GetJumpType() const override { return jump; }
-    bool IsJetpackOn() const override { return jetpack; }
-    float SpeedRatio() const override { return speedRatio; }
+    bool isJetpackOn() const override { return jetpack; }
+    float speedRatio() const override { return ratio; }
 
     void Left() override { commands.emplace_back("Left"); }
     void Right() override { commands.emplace_back("Right"); }
