@@ -56,4 +56,14 @@ protected:
     game::DynamicPlatform* track = nullptr;
 };
 
+// The same at the frame time the test is given (1/60 or 1/30 s).
+class TrackTestAtFrameTime : public TrackTest, public ::testing::WithParamInterface<double> {
+protected:
+    engine::WorldConfig Config() const override {
+        engine::WorldConfig config = TrackTest::Config();
+        config.frameTime = GetParam();
+        return config;
+    }
+};
+
 }  // namespace track_test

@@ -51,14 +51,8 @@ TEST(JuxInGameObjectKinds, OnlyObstaclesCanBeBlownAndOnlySelfTurningKindsKeepThe
 }
 
 // Track objects as the pools hand them out, on a straight track [0, 100].
-class TrackObjectTest : public TrackTest, public ::testing::WithParamInterface<double> {
+class TrackObjectTest : public TrackTestAtFrameTime {
 protected:
-    engine::WorldConfig Config() const override {
-        engine::WorldConfig config = TrackTest::Config();
-        config.frameTime = GetParam();
-        return config;
-    }
-
     void SetUp() override {
         TrackTest::SetUp();
         road = Attach(MakeSegment("road", {0, 0, 0}, {0, 0, 100}));

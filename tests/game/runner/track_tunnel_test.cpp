@@ -21,14 +21,8 @@ constexpr const char* kTunnelStates = R"({
   ]}]
 })";
 
-class TunnelTest : public TrackTest, public ::testing::WithParamInterface<double> {
+class TunnelTest : public TrackTestAtFrameTime {
 protected:
-    engine::WorldConfig Config() const override {
-        engine::WorldConfig config = TrackTest::Config();
-        config.frameTime = GetParam();
-        return config;
-    }
-
     void SetUp() override {
         TrackTest::SetUp();
         GameObject* bossObject = GameObject::Create("Boss");
