@@ -251,17 +251,9 @@ void GameUIManager::ReturnToLobby() {
 }
 
 void GameUIManager::CheckReviewPopup() {
-    const std::optional<std::string> text = EtcConfigManager::Instance().Find(kReviewConfigKey);
-    const std::optional<int32_t> needed = text ? engine::ParseInt32(*text) : std::nullopt;
-    if (!needed) {
-        engine::Log::Error(std::string("GameUIManager.CheckReviewPopup: config \"") + kReviewConfigKey +
-                           "\" is missing or not an integer; no review offer");
-        return;
-    }
-    if (SharedData::isReviewOpen() || SharedData::reviewGamePlayCount() < *needed) return;
-    SharedData::SetReviewOpen(true);
+    if (!UIManager::TakeReviewOffer("GameUIManager.CheckReviewPopup")) return;
     if (ConfirmPopup* confirm = Confirm("the review offer")) {
-        confirm->Open("", ConfirmText::Phrase("NOTIFY_REVIEW"),
+        confirm->Open("", ConfirmText::Phrase(UIManager::kReviewPhrase),
                       ConfirmPopup::ON_CLOSE_CONFIRMPOPUP(this, &GameUIManager::OnClose_ReviewPopup),
                       ConfirmPopup::BUTTON_TYPE::CANCEL_OK, false, false);
     }

@@ -44,7 +44,6 @@ class GameUIManager : public engine::Behaviour {
 
 public:
     static constexpr const char* configKey = "AdReward_Result";
-    static constexpr const char* kReviewConfigKey = "ReviewOpen_GamePlayCount";
     static constexpr int kFirstRunDelayFrames = 4;
     static constexpr float kContinueBackKeyLock = 0.5f;
     static constexpr int32_t kInterstitialDeclineCoins = 5;

@@ -95,17 +95,21 @@ engine::Routine UIManager::AdRewardVideoWait(engine::Callback<bool> callBack, bo
 }
 
 void UIManager::CheckReviewPopup() {
+    if (TakeReviewOffer("UIManager.CheckReviewPopup")) OpenNotice(kReviewPhrase);
+}
+
+bool UIManager::TakeReviewOffer(std::string_view caller) {
     const std::optional<std::string> text = EtcConfigManager::Instance().Find(kReviewConfigKey);
     const std::optional<int32_t> needed = text ? engine::ParseInt32(*text) : std::nullopt;
     if (!needed) {
-        // A count of 0 would ask at once; no prompt without a valid count.
-        engine::Log::Error(std::string("UIManager.CheckReviewPopup: config \"") + kReviewConfigKey +
-                           "\" is missing or not an integer; no review prompt");
-        return;
+        // A count of 0 would ask at once; no offer without a valid count.
+        engine::Log::Error(std::string(caller) + ": config \"" + kReviewConfigKey +
+                           "\" is missing or not an integer; no review offer");
+        return false;
     }
-    if (SharedData::isReviewOpen() || SharedData::reviewGamePlayCount() < *needed) return;
+    if (SharedData::isReviewOpen() || SharedData::reviewGamePlayCount() < *needed) return false;
     SharedData::SetReviewOpen(true);
-    OpenNotice(kReviewPhrase);
+    return true;
 }
 
 void UIManager::SetJuxRotationY(float y) {

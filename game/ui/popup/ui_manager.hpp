@@ -46,6 +46,11 @@ public:
     engine::Routine AdRewardVideoWait(engine::Callback<bool> callBack, bool isSound);
 
     void CheckReviewPopup();
+    // The store review is offered once per installation: true, with the
+    // offer marked as made, when it was not made yet and the play count has
+    // reached "ReviewOpen_GamePlayCount". A missing or bad count offers
+    // nothing (one error line naming `caller`).
+    static bool TakeReviewOffer(std::string_view caller);
 
     void D_HeyJux_ReadyToRun();
     void D_HeyJux_Pause();
