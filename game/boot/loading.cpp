@@ -23,15 +23,9 @@
 #include "game/services/web_links.hpp"
 
 namespace game {
-namespace {
+namespace {}  // namespace
 
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(shown);
-}
-
-}  // namespace
-
-void Loading::Awake() { SetShown(i_objLoadingUI, false); }
+void Loading::Awake() { SceneObjectTool::SetShown(i_objLoadingUI, false); }
 
 bool Loading::IsEUCountryCode(std::string_view code) {
     if (code.empty()) return false;
@@ -47,8 +41,8 @@ bool Loading::IsCurrentMccEU() const {
 
 void Loading::StartLoading() {
     if (const SharedData* shared = SharedData::Instance.Get()) i_txtVersion = shared->versionInfo;
-    SetShown(i_objLoadingUI, true);
-    SetShown(i_objLoadingText, true);
+    SceneObjectTool::SetShown(i_objLoadingUI, true);
+    SceneObjectTool::SetShown(i_objLoadingText, true);
     m_bShowLoadingAnimation = true;
     if (PhrasePtr tip = LocalizationManager::Instance().GetRandomPhrase("TIP")) {
         tipText = tip->Text();
@@ -134,7 +128,7 @@ void Loading::Step(TotalStep step) {
             if (SharedData::isTermsOfUseAgreed() || !IsKoreanDevice()) {
                 Step(TotalStep::MoreGame);
             } else {
-                SetShown(i_objTermsOfUser, true);
+                SceneObjectTool::SetShown(i_objTermsOfUser, true);
             }
             break;
         case TotalStep::End: break;
@@ -173,7 +167,7 @@ void Loading::OnClick_SecondAgree() {
 }
 
 void Loading::AgreeTerms() {
-    SetShown(i_objTermsOfUser, false);
+    SceneObjectTool::SetShown(i_objTermsOfUser, false);
     SharedData::SetTermsOfUseAgreed(true);
     Step(TotalStep::Login);
 }

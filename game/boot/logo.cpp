@@ -2,34 +2,29 @@
 
 #include "engine/core/log.hpp"
 #include "game/boot/loading.hpp"
+#include "game/core/util.hpp"
 #include "game/data/country_data_manager.hpp"
 
 namespace game {
-namespace {
-
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(shown);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void Logo::Start() {
-    SetShown(i_objOrvaneLogo, false);
-    SetShown(i_objWarning, false);
+    SceneObjectTool::SetShown(i_objOrvaneLogo, false);
+    SceneObjectTool::SetShown(i_objWarning, false);
     // It leads into the loading steps; nothing else would.
     engine::StartEssentialRoutine(*this, PlayLogoWarning());
 }
 
 engine::Routine Logo::ShowGooglePlayLogo() {
-    SetShown(i_GooglePlayLogo, true);
+    SceneObjectTool::SetShown(i_GooglePlayLogo, true);
     co_await engine::WaitForSeconds(i_fShowTime);
-    SetShown(i_GooglePlayLogo, false);
+    SceneObjectTool::SetShown(i_GooglePlayLogo, false);
 }
 
 engine::Routine Logo::ShowOrvaneLogo() {
-    SetShown(i_objOrvaneLogo, true);
+    SceneObjectTool::SetShown(i_objOrvaneLogo, true);
     co_await engine::WaitForSeconds(i_fLogoShowTime);
-    SetShown(i_objOrvaneLogo, false);
+    SceneObjectTool::SetShown(i_objOrvaneLogo, false);
 }
 
 engine::Routine Logo::PlayLogoWarning() {

@@ -161,6 +161,10 @@ void SceneObjectTool::RemoveAllChild(Transform* parent) {
     }
 }
 
+void SceneObjectTool::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+    if (engine::GameObject* go = object.Get()) go->SetActive(shown);
+}
+
 void SceneObjectTool::DisableAllChild(Transform* parent) {
     if (parent == nullptr) return;
     for (size_t i = 0; i < parent->ChildCount(); ++i) {

@@ -73,6 +73,8 @@ public:
     static void DisableAllChild(engine::Transform* parent);
     // The first direct child whose own active flag is off, or null.
     static engine::Transform* FindFirstSelfInactiveChild(engine::Transform* parent);
+    // Shows or hides `object`; nothing when it is gone.
+    static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
 };
 
 class StringUtil {

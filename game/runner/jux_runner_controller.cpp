@@ -38,10 +38,6 @@ void PlaceAtOrigin(engine::Transform& t) {
     t.SetLocalRotation(engine::Quaternion::Identity());
 }
 
-void Show(const engine::Ref<engine::GameObject>& object, bool show) {
-    if (engine::GameObject* o = object.Get()) o->SetActive(show);
-}
-
 }  // namespace
 
 // ---- the default pool ----
@@ -78,7 +74,7 @@ void JuxRunnerController::OnStateChanged(InGameManager::STATE state) {
 }
 
 void JuxRunnerController::Init() {
-    Show(m_shadow, true);
+    SceneObjectTool::SetShown(m_shadow, true);
     m_movingTypeOn.fill(false);
     ClearAllAttachments();
     destroying = false;
@@ -288,7 +284,7 @@ void JuxRunnerController::PlayBoostRunAnimation(bool run) {
     PlayAnimation(run ? "Boost_Run" : "run", 0.2f);
     is_boost_running = run;
     SetAnimationBool("is_boosting", run);
-    Show(obj_fx_rush, run);
+    SceneObjectTool::SetShown(obj_fx_rush, run);
 }
 
 float JuxRunnerController::animatorSpeed() const {
@@ -311,11 +307,11 @@ void JuxRunnerController::SetFocus(bool on) {
     }
 }
 
-void JuxRunnerController::ShowBoostEffect(bool show) { Show(obj_fx_boost, show); }
+void JuxRunnerController::ShowBoostEffect(bool show) { SceneObjectTool::SetShown(obj_fx_boost, show); }
 
 void JuxRunnerController::ShowShieldEffect(bool show) {
-    Show(obj_fx_shield, show);
-    if (!show) Show(obj_fx_shield_broken, false);
+    SceneObjectTool::SetShown(obj_fx_shield, show);
+    if (!show) SceneObjectTool::SetShown(obj_fx_shield_broken, false);
 }
 
 // ---- attachments and effects ----

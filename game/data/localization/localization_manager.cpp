@@ -159,6 +159,10 @@ PhrasePtr LocalizationManager::GetRandomPhrase(std::string_view category) const 
     return std::next(cat->m_phraseList.begin(), index)->second;
 }
 
+std::string LocalizationManager::GetUIText(std::string_view phraseId) {
+    return GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), phraseId);
+}
+
 std::string LocalizationManager::GetText(std::string_view category, std::string_view phraseId) {
     if (PhrasePtr phrase = GetPhrase(category, phraseId)) return phrase->Text();
     const std::string key = std::string(category) + "/" + std::string(phraseId);

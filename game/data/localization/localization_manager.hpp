@@ -111,6 +111,8 @@ public:
     // The text of a phrase the code asks for. A missing phrase shows its id
     // instead, and is logged once per id.
     std::string GetText(std::string_view category, std::string_view phraseId);
+    // The same in the category "UI", where the screens' texts are.
+    std::string GetUIText(std::string_view phraseId);
 
     std::optional<std::vector<std::string>> GetCategoryIdList() const;
     // "[Random]" first, then the phrase ids in insertion order.

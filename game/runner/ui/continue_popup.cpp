@@ -25,10 +25,6 @@ namespace game {
 
 namespace {
 
-std::string UIText(std::string_view key) {
-    return LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), key);
-}
-
 int64_t HeldPeanut() { return Inventory::Instance().GetItemCount(ITEM_PREDEFINED_ID::PEANUT); }
 
 int64_t Price() {
@@ -113,7 +109,7 @@ void Continue::SetCost(int64_t lKey) {
 
 void Continue::SetRemainKey(int64_t lRemainKey) {
     (void)lRemainKey;
-    if (engine::Text* text = i_txtSaveMe.Get()) text->text = UIText("CONTINUE_TEXT");
+    if (engine::Text* text = i_txtSaveMe.Get()) text->text = LocalizationManager::Instance().GetUIText("CONTINUE_TEXT");
 }
 
 void Continue::SetAdLabel() {
@@ -173,7 +169,8 @@ void Continue::OnClick_SaveMe() {
         Reset(held, price, kStoreBackKeyLock);
         return;
     }
-    const std::string text = engine::Format(UIText("NOTIFY_NOT_ENOUGH_DIA"), m_lShortageDia);
+    const std::string text =
+        engine::Format(LocalizationManager::Instance().GetUIText("NOTIFY_NOT_ENOUGH_DIA"), m_lShortageDia);
     confirm->Open("", ConfirmText::Phrase("NOTIFY_NOT_ENOUGH_DIA", text),
                   ConfirmPopup::ON_CLOSE_CONFIRMPOPUP(this, &Continue::OnClose_NotEnoughDia),
                   ConfirmPopup::BUTTON_TYPE::CANCEL_OK, false, false);
@@ -247,7 +244,8 @@ void Continue::SetAdUI() {
         icon->sprite = sprite ? sprite->name : std::string();
     }
     if (engine::Text* text = i_txtAdCount.Get()) text->text = engine::Format("x{0}", configValues[1]);
-    if (engine::Text* text = i_txtAdInfo.Get()) text->text = UIText("RESULT_ADS_TEXT");
+    if (engine::Text* text = i_txtAdInfo.Get())
+        text->text = LocalizationManager::Instance().GetUIText("RESULT_ADS_TEXT");
 }
 
 void Continue::AdjustTextUIWidth(engine::RectTransform& rect, float fDefault, float fPerDigit, int64_t lValue) {

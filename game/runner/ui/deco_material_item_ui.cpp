@@ -8,6 +8,7 @@
 #include "engine/resource/resources.hpp"
 #include "engine/text/format.hpp"
 #include "game/core/resource_name.hpp"
+#include "game/core/util.hpp"
 #include "game/data/constants.hpp"
 #include "game/runner/game_data_manager.hpp"
 
@@ -19,10 +20,6 @@ namespace {
 constexpr double kBonusBadgePercent = 200.0;
 
 }  // namespace
-
-void DecoMaterialItem_UI::SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* go = object.Get()) go->SetActive(shown);
-}
 
 void DecoMaterialItem_UI::SetIcon(const MaterialDataPtr& data) {
     data_ = data;
@@ -53,7 +50,7 @@ void DecoMaterialItem_UI::InitializeOnResult(const MaterialDataPtr& data, int co
                                              double materialResultBonus) {
     SetIcon(data);
     SetAmount(count);
-    SetShown(i_objNew, isGetNew);
+    SceneObjectTool::SetShown(i_objNew, isGetNew);
     // In single precision, as the run credits it; saturated, never undefined.
     const int bonus = engine::Mathf::FloorToInt(static_cast<float>(count) * materialBonus);
     if (engine::Text* text = txt_amount_bonus.Get()) {
@@ -61,14 +58,14 @@ void DecoMaterialItem_UI::InitializeOnResult(const MaterialDataPtr& data, int co
         text->gameObject().SetActive(bonus > 0);
     }
     // The whole-number part of the percentage; NaN compares false.
-    SetShown(objBonus, std::trunc(materialResultBonus) >= kBonusBadgePercent);
+    SceneObjectTool::SetShown(objBonus, std::trunc(materialResultBonus) >= kBonusBadgePercent);
 }
 
 void DecoMaterialItem_UI::InitializeOnResult_Event(int count, bool isGetNew) {
     SetAmount(count);
-    SetShown(i_objNew, isGetNew);
+    SceneObjectTool::SetShown(i_objNew, isGetNew);
     if (engine::Text* text = txt_amount_bonus.Get()) text->gameObject().SetActive(false);
-    SetShown(objBonus, false);
+    SceneObjectTool::SetShown(objBonus, false);
 }
 
 void DecoMaterialItem_UI::InitializeOnResult_ScoreBonus(int count) { SetAmount(count); }

@@ -60,7 +60,6 @@ public:
 private:
     void SetIcon(const MaterialDataPtr& data);
     void SetAmount(int count);
-    static void SetShown(const engine::Ref<engine::GameObject>& object, bool shown);
 };
 
 }  // namespace game

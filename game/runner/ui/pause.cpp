@@ -75,8 +75,7 @@ void MissionGauge::SetData() {
     }
     const float ratio = 0.0f;
     const int64_t reward = 0;
-    const std::string phrase =
-        LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), kRatioPhrase);
+    const std::string phrase = LocalizationManager::Instance().GetUIText(kRatioPhrase);
     // Halves go to the even neighbour (the default rounding mode).
     const auto percent = static_cast<int64_t>(std::nearbyint(ratio * 100.0f));
     if (engine::Text* text = i_txtRatio.Get()) text->text = engine::Format(phrase, percent);

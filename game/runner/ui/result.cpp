@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <type_traits>
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
@@ -14,6 +15,7 @@
 #include "engine/text/strings.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/core/sound_manager.hpp"
+#include "game/core/util.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/jux_in_game_config.hpp"
 #include "game/data/localization/localization_manager.hpp"
@@ -43,13 +45,13 @@ using Effect = SoundManager::EFFECT;
 
 std::shared_ptr<RunningData> Run() { return GameDataManager::Instance().GetRunningData(); }
 
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* go = object.Get()) go->SetActive(shown);
-}
-
 template <class T>
-void SetShown(const engine::Ref<T>& component, bool shown) {
-    if (T* c = component.Get()) c->gameObject().SetActive(shown);
+void SetShown(const engine::Ref<T>& ref, bool shown) {
+    if constexpr (std::is_same_v<T, engine::GameObject>) {
+        SceneObjectTool::SetShown(ref, shown);
+    } else if (T* c = ref.Get()) {
+        c->gameObject().SetActive(shown);
+    }
 }
 
 void PlaySound(Effect effect) {
@@ -97,10 +99,6 @@ bool Played(const engine::Ref<engine::Animator>& ref, const char* state) {
 bool Entered(const engine::Ref<engine::Animator>& ref, const char* state) {
     const engine::Animator* animator = ref.Get();
     return !animator || !animator->IsActiveAndEnabled() || animator->GetCurrentStateInfo(0).IsName(state);
-}
-
-std::string UIText(std::string_view key) {
-    return LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), key);
 }
 
 }  // namespace
@@ -232,7 +230,7 @@ void Result::SetSpeech() {
     if (!text) return;
     const JuxInGameManager* manager = JuxInGameManager::Current();
     const float played = manager ? manager->m_StartGameTime : 0.0f;
-    text->text = UIText(SpeechKey(played, MyInfo::Instance().CurrentCharacterID()));
+    text->text = LocalizationManager::Instance().GetUIText(SpeechKey(played, MyInfo::Instance().CurrentCharacterID()));
 }
 
 void Result::BuildTiles() {

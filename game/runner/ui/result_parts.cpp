@@ -186,8 +186,7 @@ void Result_Sharing::OnClose() {
 }
 
 void Result_Sharing::ShareNow() {
-    SharingManager::ShareUsingTextureInResources(
-        LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), kSharePhrase));
+    SharingManager::ShareUsingTextureInResources(LocalizationManager::Instance().GetUIText(kSharePhrase));
 }
 
 // ---- Ranking ----

@@ -10,6 +10,7 @@
 #include "engine/scene/instantiate.hpp"
 #include "engine/text/enum_names.hpp"
 #include "game/core/shared_data.hpp"
+#include "game/core/util.hpp"
 #include "game/data/localization/localization_manager.hpp"
 #include "game/data/material_data_manager.hpp"
 #include "game/data/thema_data_manager.hpp"
@@ -30,10 +31,6 @@ constexpr float kTopPosition = 0.95f;
 constexpr float kBottomPosition = 0.05f;
 
 std::string ThemeName(ThemaType theme) { return engine::EnumName(theme); }
-
-void SetShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-    if (engine::GameObject* go = object.Get()) go->SetActive(shown);
-}
 
 // Switches only when the state must change.
 void SwitchTo(const engine::Ref<engine::GameObject>& object, bool shown) {
@@ -161,9 +158,10 @@ void WorldMap_UI::UpdateUI() {
         if (PatternItem_UI* button = item.Get()) button->UpdateUI(button->PatternType() == selected);
     }
     const size_t shownSpeedItem = MyInfo::Instance().isSpeedMode() ? 1 : 0;
-    for (size_t i = 0; i < i_speedModeItems.size(); ++i) SetShown(i_speedModeItems[i], i == shownSpeedItem);
-    SetShown(i_effectNormal, selected == PatternType::Easy);
-    SetShown(i_effectHard, selected == PatternType::Normal);
+    for (size_t i = 0; i < i_speedModeItems.size(); ++i)
+        SceneObjectTool::SetShown(i_speedModeItems[i], i == shownSpeedItem);
+    SceneObjectTool::SetShown(i_effectNormal, selected == PatternType::Easy);
+    SceneObjectTool::SetShown(i_effectHard, selected == PatternType::Normal);
     if (engine::ScrollRect* scroll = i_scrollRect.Get()) scroll->SetVerticalNormalizedPosition(0.0f);
 }
 

@@ -7,17 +7,15 @@ namespace game {
 
 namespace {
 
-std::string UIText(std::string_view key) {
-    return LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), key);
-}
-
 void SetLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.Get()) t->text = text;
 }
 
 }  // namespace
 
-ConfirmText ConfirmText::Phrase(std::string_view key) { return Phrase(key, UIText(key)); }
+ConfirmText ConfirmText::Phrase(std::string_view key) {
+    return Phrase(key, LocalizationManager::Instance().GetUIText(key));
+}
 
 ConfirmText ConfirmText::Phrase(std::string_view key, std::string filledText) {
     ConfirmText t;
@@ -28,8 +26,8 @@ ConfirmText ConfirmText::Phrase(std::string_view key, std::string filledText) {
 
 void ConfirmPopup::Awake() {
     Instance = engine::Ref<ConfirmPopup>(this);
-    const std::string ok = UIText(kOkPhrase);
-    const std::string cancel = UIText(kCancelPhrase);
+    const std::string ok = LocalizationManager::Instance().GetUIText(kOkPhrase);
+    const std::string cancel = LocalizationManager::Instance().GetUIText(kCancelPhrase);
     for (const auto& label : i_txtOK) SetLabel(label, ok);
     for (const auto& label : i_txtCancel) SetLabel(label, cancel);
     // An Open that ran before the dialog first woke is not undone.

@@ -51,9 +51,7 @@ void ReturnVehicleModel(const engine::Object* requester, engine::Ref<engine::Gam
 
 // --- shared bookkeeping ------------------------------------------------------
 
-std::string RewardPopupBase::UIText(std::string_view key) {
-    return LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), key);
-}
+std::string RewardPopupBase::UIText(std::string_view key) { return LocalizationManager::Instance().GetUIText(key); }
 
 void RewardPopupBase::SetLabel(const engine::Ref<engine::Text>& label, const std::string& text) {
     if (engine::Text* t = label.Get()) t->text = text;
@@ -347,8 +345,7 @@ void CurtainCall::OpenCostume() {
     BeginShow();
     if (engine::Text* unlock = i_txtUnlock.Get()) {
         unlock->gameObject().SetActive(true);
-        unlock->text =
-            LocalizationManager::Instance().GetText(CategoryName(DISPLAYSTRING_CATEGORY_TYPE::UI), kUnlockPhrase);
+        unlock->text = LocalizationManager::Instance().GetUIText(kUnlockPhrase);
     }
     const std::string key = CostumeDataManager::CostumeIDString(m_nCharacterID, m_nCostumeID);
     std::optional<std::string> name = CostumeNameManager::Instance().GetNameByID(key);
