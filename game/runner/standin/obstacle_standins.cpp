@@ -6,11 +6,6 @@
 
 namespace game {
 
-void Bus::VisitReferences(engine::ReferenceVisitor& visitor) {
-    JuxInGameObject::VisitReferences(visitor);
-    visitor(m_next);
-}
-
 Bus* Bus::GetTheLast() {
     // A chain that loops back (bad scene data) ends at the car before the repeat.
     std::unordered_set<const Bus*> seen{this};

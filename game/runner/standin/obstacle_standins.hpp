@@ -16,7 +16,10 @@ public:
 
     Bus() = default;
     Bus(const Bus&) = default;
-    void VisitReferences(engine::ReferenceVisitor& visitor) override;
+    void VisitReferences(engine::ReferenceVisitor& visitor) override {
+        JuxInGameObject::VisitReferences(visitor);
+        visitor(m_next);
+    }
 
     // The last car of the bus this car belongs to (this car when it is the last).
     Bus* GetTheLast();
