@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.hpp"
 #include "game/runner/standin/event_package_popup.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
+#include "game/runner/track_scene.hpp"
 #include "game/runner/ui/result_factory.hpp"
 #include "game/ui/popup/reward_popup_factory.hpp"
 #include "game/ui/popup/reward_popups.hpp"
@@ -118,7 +119,7 @@ InGameScene BuildInGameSceneParts() {
     input->i_eventTrigger = touchArea;
     scene.input = engine::Ref<JuxInGameInputManager>(input);
     manager->m_boss = engine::Ref<BossController>(Child<BossController>("Boss", *managerObject));
-    Child<DynamicPlatform>("DynamicPlatform", *managerObject);
+    BuildTrack(*managerObject);
     auto* opening = Child<OpeningContorller>("Opening", *managerObject);
     camera->m_runner = manager->m_runner;
     camera->m_boss = manager->m_boss;

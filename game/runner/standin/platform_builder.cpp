@@ -1,0 +1,236 @@
+#include "game/runner/standin/platform_builder.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
+#include "engine/json/json.hpp"
+#include "engine/resource/resources.hpp"
+#include "engine/text/enum_names.hpp"
+#include "game/data/thema_data_manager.hpp"
+#include "game/runner/dynamic_platform.hpp"
+#include "game/runner/platform_node.hpp"
+#include "game/runner/platform_tunnel.hpp"
+#include "game/runner/standin/obstacle_standins.hpp"
+#include "game/runner/standin/run_world_standins.hpp"
+
+namespace game {
+
+using engine::Vector3;
+
+namespace {
+
+std::optional<float> ReadNumber(const engine::JsonValue& json, const char* key) {
+    const auto it = json.find(key);
+    if (it == json.end() || !it->is_number()) return std::nullopt;
+    const float value = it->get<float>();
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<float> ReadLane(const engine::JsonValue& json) {
+    const std::optional<float> lane = ReadNumber(json, "lane");
+    if (!lane || *lane != std::floor(*lane) || *lane < TrackSpace::minLineX || *lane > TrackSpace::maxLineX) {
+        return std::nullopt;
+    }
+    return lane;
+}
+
+std::optional<std::string> ReadTemplate(const engine::JsonValue& json) {
+    const auto it = json.find("template");
+    if (it == json.end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
+    return it->get<std::string>();
+}
+
+}  // namespace
+
+TestTrackLayout TestTrackLayout::Parse(std::string_view text, std::string_view origin) {
+    TestTrackLayout layout;
+    const std::string where = "test track layout " + std::string(origin);
+    engine::JsonValue json;
+    if (!engine::ParseJson(text, json, origin)) return layout;
+    if (!json.is_object()) {
+        engine::Log::Error(where + ": not a JSON object; no obstacles");
+        return layout;
+    }
+    if (const auto objects = json.find("objects"); objects != json.end() && objects->is_array()) {
+        for (size_t i = 0; i < objects->size(); ++i) {
+            const engine::JsonValue& entry = (*objects)[i];
+            const auto name = entry.is_object() ? ReadTemplate(entry) : std::nullopt;
+            const auto lane = entry.is_object() ? ReadLane(entry) : std::nullopt;
+            const auto z = entry.is_object() ? ReadNumber(entry, "z") : std::nullopt;
+            if (!name || !lane || !z || *z < 0.0f) {
+                engine::Log::Error(where + ": object " + std::to_string(i) +
+                                   " needs a template, a whole lane -2..2 and a distance z >= 0; left out");
+                continue;
+            }
+            layout.objects.push_back({*name, *lane, *z});
+        }
+    }
+    std::stable_sort(layout.objects.begin(), layout.objects.end(),
+                     [](const Placement& a, const Placement& b) { return a.z < b.z; });
+    if (const auto rows = json.find("rows"); rows != json.end()) {
+        const auto name = rows->is_object() ? ReadTemplate(*rows) : std::nullopt;
+        const auto from = rows->is_object() ? ReadNumber(*rows, "from") : std::nullopt;
+        const auto every = rows->is_object() ? ReadNumber(*rows, "every") : std::nullopt;
+        std::vector<float> lanes;
+        bool lanesOk = false;
+        if (rows->is_object()) {
+            if (const auto list = rows->find("lanes"); list != rows->end() && list->is_array() && !list->empty()) {
+                lanesOk = true;
+                for (const engine::JsonValue& lane : *list) {
+                    const engine::JsonValue probe = {{"lane", lane}};
+                    if (const auto value = ReadLane(probe)) {
+                        lanes.push_back(*value);
+                    } else {
+                        lanesOk = false;
+                    }
+                }
+            }
+        }
+        // A step below 1 would place without end in one segment.
+        if (!name || !from || *from < 0.0f || !every || *every < 1.0f || !lanesOk) {
+            engine::Log::Error(where + ": rows need a template, from >= 0, every >= 1 and whole lanes -2..2; no rows");
+        } else {
+            layout.rowTemplate = *name;
+            layout.rowFrom = *from;
+            layout.rowEvery = *every;
+            layout.rowLanes = std::move(lanes);
+        }
+    }
+    return layout;
+}
+
+TestTrackLayout TestTrackLayout::Load(std::string_view resourcePath) {
+    const std::string path(resourcePath);
+    const auto text = engine::Resources::LoadText(path);
+    if (!text) {
+        engine::Log::Error("test track layout " + path + " is missing; the track has no obstacles");
+        return {};
+    }
+    return Parse(text->text, path);
+}
+
+void PlatformBuilder::VisitReferences(engine::ReferenceVisitor& visitor) {
+    visitor(obj_boss_);
+    visitor(m_track);
+    visitor(current_node);
+}
+
+DynamicPlatform* PlatformBuilder::Track() const {
+    if (DynamicPlatform* track = m_track.Get()) return track;
+    return DynamicPlatform::Instance.Get();
+}
+
+void PlatformBuilder::Init(bool) {
+    engine::StopAllRoutines(*this);
+    m_platformObjects.clear();
+    m_platformQueue.clear();
+    m_platformQueue.emplace_back("start", ThemaType::Bakeshop);
+    m_nextObject = 0;
+    m_nextRowZ = layout.rowFrom;
+}
+
+void PlatformBuilder::Refill() {
+    const ThemaDataManager::ThemaDataPtr theme = ThemaDataManager::Instance().GetThemaDataByThemaType(m_theme);
+    if (!theme) {
+        engine::Log::Error("PlatformBuilder: no theme row of type " + std::string(engine::EnumName(m_theme)) +
+                           "; no segments to queue");
+        return;
+    }
+    for (const std::string& name : theme->backgroundName) m_platformQueue.emplace_back(name, theme->themaType);
+}
+
+PlatformNode* PlatformBuilder::NewPlatform(Vector3 pos) {
+    DynamicPlatform* track = Track();
+    if (!track) {
+        engine::Log::Error("PlatformBuilder: no track holder; no segment");
+        return nullptr;
+    }
+    current_node = engine::Ref<PlatformNode>(track->GetNode(pos));
+    // Names that spawn nothing are skipped, each tried at most once a call.
+    for (size_t tries = 0; tries <= m_platformQueue.size() + 1; ++tries) {
+        if (m_platformQueue.empty()) Refill();
+        if (m_platformQueue.empty()) return nullptr;
+        const PlatformInfo info = m_platformQueue.front();
+        m_platformQueue.pop_front();
+        engine::GameObject* go =
+            DynamicPlatform::defaultPool().Spawn(info.template_back_ground_name_, &track->transform());
+        if (!go) continue;
+        PlatformNode* node = go->GetComponent<PlatformNode>();
+        if (!node) {
+            engine::Log::Error("PlatformBuilder: the template " + info.template_back_ground_name_ +
+                               " is not a track segment; returned");
+            DynamicPlatform::defaultPool().Despawn(*go);
+            continue;
+        }
+        go->SetActive(true);
+        node->Optimize();
+        go->SetName(info.template_back_ground_name_);
+        node->theme_type_ = info.type_;
+        PlatformNode* latest = track->TheLatest();
+        if (info.type_ == ThemaType::Turnel) {
+            if (PlatformTunnel* tunnel = go->GetComponentInChildren<PlatformTunnel>(true)) {
+                tunnel->Init(!latest || latest->theme_type_ != ThemaType::Turnel);
+            }
+        }
+        // Linked here already so that the objects placed on it find their place.
+        node->Link(latest);
+        track->Add(node);
+        PlaceObjects(*node);
+        return node;
+    }
+    engine::Log::Error("PlatformBuilder: none of the queued segments could be spawned");
+    return nullptr;
+}
+
+void PlatformBuilder::PlaceObjects(PlatformNode& node) {
+    const float end = node.bounds.max;
+    // Objects behind the segment (a layout that starts inside "start") are placed on it as well.
+    while (m_nextObject < layout.objects.size() && layout.objects[m_nextObject].z < end) {
+        const TestTrackLayout::Placement& p = layout.objects[m_nextObject++];
+        Place(node, p.templateName, {p.lane, 0.0f, std::max(p.z, node.bounds.min)});
+    }
+    if (layout.rowEvery < 1.0f) return;
+    while (m_nextRowZ < end) {
+        for (float lane : layout.rowLanes)
+            Place(node, layout.rowTemplate, {lane, 0.0f, std::max(m_nextRowZ, node.bounds.min)});
+        m_nextRowZ += layout.rowEvery;
+    }
+}
+
+void PlatformBuilder::Place(PlatformNode& node, const std::string& templateName, Vector3 pos) {
+    engine::GameObject* go = DynamicPlatform::defaultPool().Spawn(templateName, &node.transform());
+    if (!go) return;
+    JuxInGameObject* obj = go->GetComponent<JuxInGameObject>();
+    if (!obj) {
+        engine::Log::Error("PlatformBuilder: the template " + templateName + " is not a track object; returned");
+        DynamicPlatform::defaultPool().Despawn(*go);
+        return;
+    }
+    if (auto* bus = dynamic_cast<Bus*>(obj)) {
+        bus->Init(pos, 0.0f, "B", obj->m_type == JuxInGameObject::TYPE::Shift);
+    } else if (auto* across = dynamic_cast<AcrossObject*>(obj)) {
+        across->Init(pos, across->m_type);
+    } else {
+        JuxInGameObject::UpdateTransform(&go->transform(), pos, true);
+    }
+}
+
+void PlatformBuilder::Dispose(float z) {
+    const auto firstKept = std::find_if(m_platformObjects.begin(), m_platformObjects.end(),
+                                        [z](const PlatformObject& record) { return record.m_z >= z; });
+    m_platformObjects.erase(m_platformObjects.begin(), firstKept);
+}
+
+const PlatformObject* PlatformBuilder::GetPlatformObject(float z) const {
+    for (const PlatformObject& record : m_platformObjects) {
+        if (z <= record.m_z) return &record;
+    }
+    return nullptr;
+}
+
+}  // namespace game
