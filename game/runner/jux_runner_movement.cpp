@@ -30,6 +30,9 @@ using engine::Vector3;
 
 namespace {
 
+// How far a ground hit may lie above the next position and still carry the hero.
+constexpr float kRestTolerance = 1e-3f;
+
 float Now() { return engine::Time::ScaledTime(); }
 
 void PlaySound(SoundManager::EFFECT effect) {
@@ -512,8 +515,10 @@ JuxRunnerController::COLLISION_DIRECTION JuxRunnerController::UpdatePhysics(floa
         const bool step = Vector3::Distance(next, hit.point) <= stepOffset;
         const bool passed = Vector3::Dot(fromHit, next - hit.point) < 0.01f;
         // The hit must lie below the next position, whatever else holds:
-        // a jump off a roof must not be pulled back onto it.
-        const bool belowNext = hit.distance < Vector3::Distance(start, next);
+        // a jump off a roof must not be pulled back onto it. A hero at rest
+        // on a roof is level with the hit: within kRestTolerance it counts
+        // as below, or it would drop off and land again every other frame.
+        const bool belowNext = hit.distance < Vector3::Distance(start, next) + kRestTolerance;
         if (!risingBeside && (gentle || step || passed) && belowNext) {
             m_footholdObject = engine::Ref<JuxInGameObject>(below);
             platformPos.y = Vector3::Distance(ground, hit.point);
