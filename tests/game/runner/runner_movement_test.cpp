@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -128,6 +129,21 @@ TEST_P(HeroMovementTest, AJumpAskedShortlyBeforeLandingStillJumpsOnLanding) {
         Land();
         Step(Frames(0.3));
     }
+}
+
+TEST_P(HeroMovementTest, AMiniTunnelsCeilingStopsAJumpJustBelowTheJumpHeight) {
+    track->TheOldest()->gameObject().SetName("tunnel_mini_01");
+    StartRun();
+    runner->SetJump(JUMPTYPE::NORMAL);
+    runner->m_verticalSpeed *= 1.5f;  // a jump that would rise past the jump height
+    float top = 0.0f;
+    for (int i = 0; i < Frames(1.5); ++i) {
+        Step();
+        top = std::max(top, Pos().y);
+    }
+    EXPECT_LT(top, kJumpHeight);
+    EXPECT_GT(top, kJumpHeight - 0.6f) << "the jump still rises";
+    EXPECT_TRUE(runner->IsGrounded()) << "and comes down";
 }
 
 TEST_P(HeroMovementTest, ARollInTheAirSlamsDownAndItsLandingShakesTheCamera) {
