@@ -24,15 +24,6 @@ constexpr float kSmallCharacterScale = 0.8f;
 constexpr float kShadowLift = 0.05f;
 constexpr float kShadowSmallest = 0.5f;
 
-const JuxInGameConfigCSV* Tuning() { return JuxInGameConfig::config->get(); }
-
-// Speed mode scales the pace everywhere but on the beach.
-bool SpeedModeApplies() {
-    if (!MyInfo::Instance().isSpeedMode()) return false;
-    const SharedData* shared = SharedData::Instance.Get();
-    return !shared || shared->currentThemeType != ThemaType::Beach;
-}
-
 void PlaceAtOrigin(engine::Transform& t) {
     t.SetLocalPosition(engine::Vector3::Zero());
     t.SetLocalRotation(engine::Quaternion::Identity());
@@ -55,56 +46,16 @@ engine::GameObject* JuxRunnerController::PooledAttachment::Live(const engine::Po
     return o;
 }
 
-// ---- state (the movement comes later) ----
+const JuxInGameConfigCSV* JuxRunnerController::Tuning() { return JuxInGameConfig::config->get(); }
 
-void JuxRunnerController::OnStateChanged(InGameManager::STATE state) {
-    switch (state) {
-        case InGameManager::STATE::INITIALIZED:
-        case InGameManager::STATE::LOBBY:
-            Init();
-            if (HasModel()) PlayAnimation("Idle", 0.2f);
-            break;
-        case InGameManager::STATE::START_INGAME:
-            Init();
-            PlayRunAnimationWithCondition();
-            StartRun();
-            break;
-        default: break;
-    }
+// Speed mode scales the pace everywhere but on the beach.
+bool JuxRunnerController::SpeedModeApplies() {
+    if (!MyInfo::Instance().isSpeedMode()) return false;
+    const SharedData* shared = SharedData::Instance.Get();
+    return !shared || shared->currentThemeType != ThemaType::Beach;
 }
 
-void JuxRunnerController::Init() {
-    SceneObjectTool::SetShown(m_shadow, true);
-    m_movingTypeOn.fill(false);
-    ClearAllAttachments();
-    destroying = false;
-    stateChangedTime = engine::Time::ScaledTime();
-    m_state = State::Idle;
-    platformPos = engine::Vector3::Zero();
-    prevPlatfromPos = platformPos;
-    openingSpeed = 1.0f;
-    if (SpeedModeApplies()) {
-        const JuxInGameConfigCSV* tuning = Tuning();
-        if (tuning && tuning->MultiplySpeedMode > 0.0f) openingSpeed = 1.0f / tuning->MultiplySpeedMode;
-    }
-    playdistance = 0.0f;
-}
-
-void JuxRunnerController::StartRun() {
-    stateChangedTime = startTime = engine::Time::ScaledTime();
-    m_state = State::Running;
-}
-
-void JuxRunnerController::SetState(State state) {
-    stateChangedTime = engine::Time::ScaledTime();
-    m_state = state;
-    if (state != State::Death) return;
-    if (JuxInGameManager* manager = JuxInGameManager::Current()) manager->OnCharacterDead(this);
-}
-
-void JuxRunnerController::Revival() {
-    if (m_state == State::Death) SetState(State::Running);
-}
+// ---- state ----
 
 bool JuxRunnerController::isPlayerCharacter() const {
     const JuxInGameManager* manager = JuxInGameManager::Current();
@@ -416,16 +367,6 @@ void JuxRunnerController::UpdateShadow(engine::Vector3 ground, engine::Vector3 u
     const float height = engine::Vector3::Distance(ground, transform().Position());
     const float size = engine::Mathf::Lerp(1.0f, kShadowSmallest, height / jumpHeight);
     shadow->transform().SetLocalScale({size, size, size});
-}
-
-void JuxRunnerController::Update() {
-    // Until the hero moves: the animator's pace while running, and the
-    // shadow over a flat track under the hero.
-    if (!destroying && running()) {
-        if (engine::Animator* a = animator()) a->SetSpeed(animatorSpeed());
-    }
-    const engine::Vector3 up = engine::Vector3::Up();
-    UpdateShadow(transform().Position() - up * platformPos.y, up);
 }
 
 }  // namespace game

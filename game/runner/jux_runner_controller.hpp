@@ -16,9 +16,32 @@
 // animations; the same class also serves the flying companion, whose model
 // goes back to the model cache on release.
 //
-// Movement is not here yet: the per-frame update only sets the animator's
-// speed while running and places the shadow over a flat ground; the state
-// broadcast re-initialises and starts the run without moving the hero.
+// Movement (jux_runner_movement.cpp): every frame the hero's track position
+// (lane x, height y, distance z) advances by the speed curve, eases between
+// lanes, rises and falls under the tuning's gravity, and is turned into a
+// world position through DynamicPlatform::Instance. A line cast from a bus
+// roof's height down to the track finds what it stands on.
+//
+// Collisions (jux_runner_collision.cpp): a front ray along the frame's
+// motion and two small side probes find obstacles; a hit is harmless, a side
+// bump back to the previous lane, a smash, or death. Hits are ignored while
+// the hero is dead. A continue revives it with three seconds of
+// invincibility.
+//
+// It derives from RunnerController, not from JuxInGameObject: the track
+// object's own motion (velocity, move target) never drives the hero.
+//
+// Scene data the scene builder sets (see DefaultProbePositions), all
+// children of the runner's object, in its local space (z forward, y up):
+// - pos_front at (0, 0.6, 1): obstacles are ranked by their distance to it;
+// - pos_closeFront at (0, 0.6, 0.6): the short jam ray ends there;
+// - obj_fx_hit_left_side / obj_fx_hit_right_side at (-/+ half a lane width,
+//   0.6, 0): shown on a side bump, and the side probes' centres.
+// A missing one is read at its default place (logged once).
+//
+// Trace lines: "runner lane <n>" when a lane change or a side bump sets a
+// new target lane, "runner land bus" when the foothold becomes a bus,
+// "runner dead <object>" at each death.
 
 #include <array>
 #include <cstdint>
@@ -27,20 +50,30 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world_local.hpp"
+#include "engine/math/animation_curve.hpp"
+#include "engine/math/mathf.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/message/message.hpp"
+#include "engine/physics/physics.hpp"
 #include "engine/pool/pool.hpp"
+#include "engine/routine/routine.hpp"
 #include "game/core/effect_manager.hpp"
 #include "game/runner/in_game_manager.hpp"
 #include "game/runner/runner_controller.hpp"
 
 namespace game {
+
+class JuxInGameManager;
+class JuxInGameObject;
+struct JuxInGameConfigCSV;
+class PlatformNode;
 
 class JuxRunnerController : public RunnerController {
     ENGINE_HANDLERS(JuxRunnerController, engine::Behaviour, table) {
@@ -49,6 +82,66 @@ class JuxRunnerController : public RunnerController {
 
 public:
     enum class MOVING_TYPE : int32_t { JETPACK = 0, BOARD = 1, SHOES = 2, FOOT = 3, MAX = 4 };
+    enum class COLLISION_DIRECTION : int32_t { FRONT = 0, SIDE = 1, NONE = 2 };
+
+    // A value eased over scaled game time: the lane.
+    class Transistor {
+    public:
+        enum class Mode : int32_t { LINEAR = 0, X2 = 1 };
+        float minX = -2.0f;
+        float maxX = 2.0f;
+        float targetX = 0.0f;
+        float startX = 0.0f;
+        float currentX = 0.0f;
+        float pastX = 0.0f;
+        float startTime = 0.0f;
+        float endTime = 0.0f;
+        Mode mode = Mode::LINEAR;
+
+        void Init(float v);
+        // Toward x at `speed` per second; x outside minX..maxX is ignored.
+        void Move(float x, float speed, Mode m);
+        // Jumps to x; a running ease goes on from there to the same target and end.
+        void Set(float x);
+        float Update();
+        bool IsTransitioning() const { return endTime > 0.0f; }
+        // The last whole lane the ease passed within 0.1 of.
+        float GetPrevX() const { return pastX; }
+    };
+    class SideMoveData : public Transistor {};
+
+    // Jump-over bookkeeping (player only).
+    struct JUMP_DATA {
+        engine::Ref<JuxInGameObject> m_startingObject;
+        std::vector<engine::Ref<JuxInGameObject>> m_checkingObjects;
+        engine::Vector3 m_startingPosition{};
+        bool checking = false;
+
+        void StartJump(JuxInGameObject* foothold, engine::Vector3 position);
+        bool OnTheAir(JuxInGameObject* objectBelow, engine::Vector3 position);
+        // The object jumped over, or none.
+        JuxInGameObject* OnLanding(JuxInGameObject* foothold, engine::Vector3 position);
+    };
+
+    static constexpr float sphereRadius = 0.6f;
+    static constexpr float stepOffset = sphereRadius * 0.6f;
+    static constexpr float jumpRepeatTime = 0.05f;
+    static constexpr float jumpTimeout = 0.15f;
+    // The layer the runner's object is put on, named when the world has no
+    // "Character" layer yet; its casts ignore it.
+    static constexpr int kCharacterLayer = 8;
+    static int CharacterLayer();
+
+    // Where the probes sit in the runner's local space (see the top).
+    struct ProbePositions {
+        engine::Vector3 front;
+        engine::Vector3 closeFront;
+        engine::Vector3 leftSide;
+        engine::Vector3 rightSide;
+    };
+    static ProbePositions DefaultProbePositions();
+    // Makes the four probe objects under the runner at their default places.
+    void BuildDefaultProbes();
 
     // Where attachments come from and go back to. The track installs its
     // lookup of its default pool; until then it is the pool named "Default".
@@ -64,19 +157,72 @@ public:
     engine::Ref<engine::GameObject> obj_fx_shield;
     engine::Ref<engine::GameObject> obj_fx_shield_broken;
 
+    engine::Ref<engine::Transform> pos_front;
+    engine::Ref<engine::Transform> pos_closeFront;
+    engine::Ref<engine::GameObject> obj_fx_hit_left_side;
+    engine::Ref<engine::GameObject> obj_fx_hit_right_side;
+    // The shoes and pogo jumps' height over their length (0..1).
+    engine::AnimationCurve m_shoesJumpCurve;
+    engine::AnimationCurve m_pogoJumpCurve;
+    float pogoJumpDistance = 60.0f;
+    float slopeLimitAngle = 42.0f;  // degrees
+
     // Track position: lane x (-2..2), height y, distance z.
     engine::Vector3 platformPos{};
     engine::Vector3 prevPlatfromPos{};
     float playdistance = 0.0f;
     float openingSpeed = 1.0f;
+    float distanceGap = 10.0f;  // companion only
     bool isTest = false;
     float testSpeed = 10.0f;
+    engine::Ref<PlatformNode> onPlatform;
+    engine::Ref<JuxInGameObject> m_footholdObject;
+    // The track's up at the runner (it points up, whatever its name).
+    engine::Vector3 gravity = engine::Vector3::Up();
+    SideMoveData m_sideMoveData;
+    JUMP_DATA m_jumpData;
+
+    // Vertical motion.
+    float m_verticalSpeed = 0.0f;
+    JUMPTYPE m_jumpType = JUMPTYPE::NONE;
+    float jumpStartTime = 0.0f;
+    engine::Vector3 jumpStartPosition{};
+    bool jumpingReachedApex = false;
+    float lastJumpTime = -1.0f;
+    float lastJumpButtonTime = -10.0f;
+    float lastJumpStartHeight = 0.0f;
+    float lastGroundedTime = 0.0f;
+    int curMultiJumpCount = 0;
+    bool isControllable = true;
+    bool gliding = false;
+    bool isJumpSp = false;
+    bool isFirstCoolTime = false;
+    bool isCoolTime = false;
+    bool isTouchDelay = false;
+
+    // Roll.
+    bool rolling = false;
+    float lastRollTime = -1.0f;
+    float lastRollButtonTime = -10.0f;
+    bool isDown = false;
+
     // Indexed by MOVING_TYPE (the first three).
     std::array<bool, 4> m_movingTypeOn{};
     State m_state = State::Idle;
     float stateChangedTime = 0.0f;
     float startTime = 0.0f;
+    bool isStartRun = false;
     bool destroying = false;
+    engine::Vector3 initPos{};
+
+    // Collisions.
+    bool invincible = false;  // scene flag: frontal hits do nothing
+    float invincibleDuration = 0.0f;
+    bool isInvincible = false;
+    engine::Ref<engine::Transform> last_hit_object;
+    engine::RaycastHit m_forwardHit;
+    engine::RaycastHit m_verticalHit;
+    engine::Vector3 forwardAtHit = engine::Vector3::Forward();
 
     // The model and what it plays.
     int32_t m_characterID = 0;
@@ -92,6 +238,43 @@ public:
     void Init();
     void StartRun();
     void SetState(State state);
+
+    // ---- movement ----
+    void SetJump(JUMPTYPE type);
+    void CancelJump();
+    void SetRoll(bool start);
+    float CalculateJumpVerticalSpeed(float height) const;
+    float CalculateJumpDuration() const;
+    JUMPTYPE GetJumpType() const override { return m_jumpType; }
+    engine::Vector3 GetGravity() const override { return gravity; }
+    PlatformNode* GetPlatform() const { return onPlatform.Get(); }
+    float VerticalSpeed() const override { return m_verticalSpeed; }
+    bool IsGrounded() const override { return isGrounded(); }
+    bool isGrounded() const { return m_footholdObject.IsAlive(); }
+    bool isOnTheGround() const;
+    bool isGoingDown() const { return m_verticalSpeed < 0.0f; }
+    bool isJumping() const { return m_jumpType != JUMPTYPE::NONE; }
+    bool IsJumpSp() const { return m_jumpType == JUMPTYPE::SPECIAL && isJumpSp; }
+    int maxMultiJumpCount() const;
+    bool doubleJumpEnabled() const { return maxMultiJumpCount() > 1; }
+    bool superJumpEnabled() const;
+    bool glidingEnabled() const;
+    float sidestepSpeed() const { return engine::Mathf::Min(1.5f, speedRatio()) * 5.0f; }
+    float rollSpeedFactor() const { return engine::Mathf::Max(1.0f, speedRatio() / 1.5f); }
+    void Left() override;
+    void Right() override;
+    void Up() override;
+    void Down() override;
+    void SpecialJumpEnd();
+
+    // ---- collisions and death ----
+    COLLISION_DIRECTION FrontCollision(engine::Transform* target);
+    void BlowObject(engine::Transform* target);
+    bool CheckJammed(const engine::RaycastHit& frontHit);
+    void Die(float shakeCamAmount);
+    void SetInvicible(float seconds, bool withEffect);
+    void UpdateInvincibleTime();
+    void PlayCollisionSound();
 
     // ---- RunnerController ----
     engine::Vector3 TrackPosition() const override { return platformPos; }
@@ -166,9 +349,44 @@ public:
     void UpdateShadow(engine::Vector3 ground, engine::Vector3 up);
 
 protected:
+    void Awake() override;
     void Update() override;
 
 private:
+    // The tuning row (none before the tables load).
+    static const JuxInGameConfigCSV* Tuning();
+    static bool SpeedModeApplies();
+
+    // The per-frame steps.
+    void ApplyJumping();
+    void ApplyRolling();
+    float GetNextPositionHeight(float z, bool& ongoing) const;
+    COLLISION_DIRECTION UpdatePhysics(float dt, engine::Vector3 current, engine::Vector3& next, engine::Vector3& ground,
+                                      engine::Vector3 forward, engine::Vector3 right, engine::Vector3 center,
+                                      engine::Vector3 up);
+    COLLISION_DIRECTION CheckFrontAndSide(engine::Vector3 current, engine::Vector3& next, engine::Vector3& ground,
+                                          engine::Vector3 forward, engine::Vector3 right, engine::Vector3 center,
+                                          engine::Vector3 up);
+    COLLISION_DIRECTION SideBump(const engine::RaycastHit& hit, engine::Vector3 motion, engine::Vector3& next,
+                                 engine::Vector3& ground, engine::Vector3 right, engine::Vector3 center,
+                                 engine::Vector3 up);
+    void SideProbe();
+    void OnGrounded();
+    void OnTheAir(JuxInGameObject* objectBelow);
+    void UpdateVerticalSpeed(float dt);
+    // Sets the lane easer's target, tracing a new one.
+    void MoveToLane(float target);
+    void SmashObject(engine::Transform* target);
+    void SpawnLooseEffect(const std::string& name, float time, engine::Vector3 position);
+    engine::Vector3 ProbePoint(const engine::Ref<engine::Transform>& probe, engine::Vector3 local) const;
+    engine::Vector3 ProbePoint(const engine::Ref<engine::GameObject>& probe, engine::Vector3 local) const;
+    engine::Routine StartRoutine();
+    engine::Routine DeathRoutine();
+    engine::Routine RevivalRoutine();
+
+    bool m_footholdWasBus = false;
+    std::string m_killerName;
+
     // One hand-out of the default pool.
     struct PooledAttachment {
         engine::Ref<engine::GameObject> object;
