@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -23,18 +24,22 @@ using engine::Vector3;
 
 namespace {
 
-std::optional<float> ReadNumber(const engine::JsonValue& json, const char* key) {
+// Not a number when missing or not finite (a plain float: g++ warns about
+// optional floats read behind a condition in release builds).
+constexpr float kMissing = std::numeric_limits<float>::quiet_NaN();
+
+float ReadNumber(const engine::JsonValue& json, const char* key) {
+    if (!json.is_object()) return kMissing;
     const auto it = json.find(key);
-    if (it == json.end() || !it->is_number()) return std::nullopt;
+    if (it == json.end() || !it->is_number()) return kMissing;
     const float value = it->get<float>();
-    if (!std::isfinite(value)) return std::nullopt;
-    return value;
+    return std::isfinite(value) ? value : kMissing;
 }
 
-std::optional<float> ReadLane(const engine::JsonValue& json) {
-    const std::optional<float> lane = ReadNumber(json, "lane");
-    if (!lane || *lane != std::floor(*lane) || *lane < TrackSpace::minLineX || *lane > TrackSpace::maxLineX) {
-        return std::nullopt;
+float ReadLane(const engine::JsonValue& json) {
+    const float lane = ReadNumber(json, "lane");
+    if (std::isnan(lane) || lane != std::floor(lane) || lane < TrackSpace::minLineX || lane > TrackSpace::maxLineX) {
+        return kMissing;
     }
     return lane;
 }
@@ -60,22 +65,22 @@ TestTrackLayout TestTrackLayout::Parse(std::string_view text, std::string_view o
         for (size_t i = 0; i < objects->size(); ++i) {
             const engine::JsonValue& entry = (*objects)[i];
             const auto name = entry.is_object() ? ReadTemplate(entry) : std::nullopt;
-            const auto lane = entry.is_object() ? ReadLane(entry) : std::nullopt;
-            const auto z = entry.is_object() ? ReadNumber(entry, "z") : std::nullopt;
-            if (!name || !lane || !z || *z < 0.0f) {
+            const float lane = ReadLane(entry);
+            const float z = ReadNumber(entry, "z");
+            if (!name || std::isnan(lane) || std::isnan(z) || z < 0.0f) {
                 engine::Log::Error(where + ": object " + std::to_string(i) +
                                    " needs a template, a whole lane -2..2 and a distance z >= 0; left out");
                 continue;
             }
-            layout.objects.push_back({*name, *lane, *z});
+            layout.objects.push_back({*name, lane, z});
         }
     }
     std::stable_sort(layout.objects.begin(), layout.objects.end(),
                      [](const Placement& a, const Placement& b) { return a.z < b.z; });
     if (const auto rows = json.find("rows"); rows != json.end()) {
         const auto name = rows->is_object() ? ReadTemplate(*rows) : std::nullopt;
-        const auto from = rows->is_object() ? ReadNumber(*rows, "from") : std::nullopt;
-        const auto every = rows->is_object() ? ReadNumber(*rows, "every") : std::nullopt;
+        const float from = ReadNumber(*rows, "from");
+        const float every = ReadNumber(*rows, "every");
         std::vector<float> lanes;
         bool lanesOk = false;
         if (rows->is_object()) {
@@ -83,8 +88,8 @@ TestTrackLayout TestTrackLayout::Parse(std::string_view text, std::string_view o
                 lanesOk = true;
                 for (const engine::JsonValue& lane : *list) {
                     const engine::JsonValue probe = {{"lane", lane}};
-                    if (const auto value = ReadLane(probe)) {
-                        lanes.push_back(*value);
+                    if (const float value = ReadLane(probe); !std::isnan(value)) {
+                        lanes.push_back(value);
                     } else {
                         lanesOk = false;
                     }
@@ -92,12 +97,12 @@ TestTrackLayout TestTrackLayout::Parse(std::string_view text, std::string_view o
             }
         }
         // A step below 1 would place without end in one segment.
-        if (!name || !from || *from < 0.0f || !every || *every < 1.0f || !lanesOk) {
+        if (!name || std::isnan(from) || from < 0.0f || std::isnan(every) || every < 1.0f || !lanesOk) {
             engine::Log::Error(where + ": rows need a template, from >= 0, every >= 1 and whole lanes -2..2; no rows");
         } else {
             layout.rowTemplate = *name;
-            layout.rowFrom = *from;
-            layout.rowEvery = *every;
+            layout.rowFrom = from;
+            layout.rowEvery = every;
             layout.rowLanes = std::move(lanes);
         }
     }
