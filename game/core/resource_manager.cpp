@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
@@ -210,7 +211,12 @@ engine::GameObject* ResourceManager::CopyGameCharacterModel(int32_t characterId,
         return nullptr;
     }
     engine::GameObject* copy = engine::Instantiate(*source);
-    if (copy) ResetIdentity(*copy);
+    if (!copy) return nullptr;
+    ResetIdentity(*copy);
+    // The stand-in models carry a shape only; the animations are the same for every character.
+    if (!copy->GetComponentInChildren<engine::Animator>(true)) {
+        copy->AddComponent<engine::Animator>()->SetControllerFromResource(kCharacterAnimatorPath);
+    }
     return copy;
 }
 

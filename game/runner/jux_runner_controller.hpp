@@ -63,6 +63,12 @@ public:
     engine::Ref<engine::GameObject> obj_fx_boost;
     engine::Ref<engine::GameObject> obj_fx_shield;
     engine::Ref<engine::GameObject> obj_fx_shield_broken;
+    // In front of the runner: the far end of the front test and of the jam check.
+    engine::Ref<engine::Transform> pos_front;
+    engine::Ref<engine::Transform> pos_closeFront;
+    // At the runner's left and right: played on a side bump, and the side test's probe points.
+    engine::Ref<engine::GameObject> obj_fx_hit_left_side;
+    engine::Ref<engine::GameObject> obj_fx_hit_right_side;
 
     // Track position: lane x (-2..2), height y, distance z.
     engine::Vector3 platformPos{};
