@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/anim/animator.hpp"
+#include "engine/anim/animator_controller.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
@@ -214,8 +215,11 @@ engine::GameObject* ResourceManager::CopyGameCharacterModel(int32_t characterId,
     if (!copy) return nullptr;
     ResetIdentity(*copy);
     // The stand-in models carry a shape only; the animations are the same for every character.
+    // Without the controller (logged by the load) the model plays nothing, as before.
     if (!copy->GetComponentInChildren<engine::Animator>(true)) {
-        copy->AddComponent<engine::Animator>()->SetControllerFromResource(kCharacterAnimatorPath);
+        if (auto controller = engine::LoadAnimatorController(kCharacterAnimatorPath)) {
+            copy->AddComponent<engine::Animator>()->SetController(std::move(controller));
+        }
     }
     return copy;
 }
