@@ -4,6 +4,7 @@
 
 #include "engine/scene/scene_manager.hpp"
 #include "game/boot/scene_names.hpp"
+#include "game/runner/in_game_scene.hpp"
 
 namespace app {
 
@@ -18,7 +19,7 @@ void InstallSessionClock(engine::SessionRunner& runner) {
     engine::RegisterClockService(runner, clock);
 }
 
-void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network) {
+void RegisterBootServices(engine::SessionRunner& runner, const std::shared_ptr<FakeNetwork>& network) {
     runner.RegisterService("country", [network](const engine::ServiceCall& call) {
         if (call.args.size() > 1) return false;
         network->countryCode = call.args.empty() ? std::string() : call.args[0];
@@ -28,6 +29,9 @@ void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNet
         if (call.args.size() != 1 || (call.args[0] != "0" && call.args[0] != "1")) return false;
         network->online = call.args[0] == "1";
         return true;
+    });
+    runner.RegisterService("hero", [](const engine::ServiceCall& call) {
+        return call.args.size() == 1 && game::SelectInGameHero(call.args[0]);
     });
     runner.RegisterService("restart", [](const engine::ServiceCall& call) {
         if (!call.args.empty()) return false;

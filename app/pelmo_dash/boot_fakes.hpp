@@ -5,6 +5,8 @@
 //   service country DE       the network country code (no argument: none)
 //   service online 0|1       whether the internet is reachable
 //   service restart          the soft restart (scene "Restart")
+//   service hero test|real   which hero the run scene builds from then on: the scripted
+//                            test hero or the real one (the default)
 
 #include <memory>
 #include <optional>
@@ -41,7 +43,7 @@ private:
 };
 
 // The script services above.
-void RegisterBootServices(engine::SessionRunner& runner, std::shared_ptr<FakeNetwork> network);
+void RegisterBootServices(engine::SessionRunner& runner, const std::shared_ptr<FakeNetwork>& network);
 
 // A scripted session runs on the session clock (a fixed local day, moving
 // with the frames) and its "clock" service, so no trace depends on the day

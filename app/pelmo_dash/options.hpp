@@ -28,8 +28,11 @@ struct ServiceUsage {
 };
 // What the game's session registers (RegisterBootServices and the session
 // clock) and what the demo's does; the help lists these.
-inline constexpr ServiceUsage kGameServices[] = {
-    {"clock", "set DATE TIME|advance N minutes|hours|days"}, {"country", "CODE"}, {"online", "0|1"}, {"restart", ""}};
+inline constexpr ServiceUsage kGameServices[] = {{"clock", "set DATE TIME|advance N minutes|hours|days"},
+                                                 {"country", "CODE"},
+                                                 {"online", "0|1"},
+                                                 {"restart", ""},
+                                                 {"hero", "test|real"}};
 inline constexpr ServiceUsage kDemoServices[] = {{"clock", "set DATE TIME|advance N minutes|hours|days"},
                                                  {"mark", "WORDS"}};
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/anim/animator.hpp"
+#include "engine/anim/animator_controller.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/core/world.hpp"
@@ -210,7 +212,15 @@ engine::GameObject* ResourceManager::CopyGameCharacterModel(int32_t characterId,
         return nullptr;
     }
     engine::GameObject* copy = engine::Instantiate(*source);
-    if (copy) ResetIdentity(*copy);
+    if (!copy) return nullptr;
+    ResetIdentity(*copy);
+    // The stand-in models carry a shape only; the animations are the same for every character.
+    // Without the controller (logged by the load) the model plays nothing, as before.
+    if (!copy->GetComponentInChildren<engine::Animator>(true)) {
+        if (auto controller = engine::LoadAnimatorController(kCharacterAnimatorPath)) {
+            copy->AddComponent<engine::Animator>()->SetController(std::move(controller));
+        }
+    }
     return copy;
 }
 

@@ -99,7 +99,13 @@ public:
     engine::GameObject* AcquireGameToyModel(const engine::Object* requester, int32_t toyId);
     void ReleaseToyModel(const engine::Object* requester, engine::GameObject* model);
 
-    // Copies the caller owns (and destroys).
+    // The animator controller of every character model (its states are the
+    // hero's and the result screen's animations).
+    static constexpr const char* kCharacterAnimatorPath = "ArtResources/Animator/Character";
+
+    // Copies the caller owns (and destroys). A character copy without an
+    // animator of its own gets one playing the character controller, when
+    // the content has it.
     engine::GameObject* CopyGameCharacterModel(int32_t characterId, int32_t costumeId);
     engine::GameObject* CopyGameGuestModel(const engine::Object* requester, int32_t customerId);
     engine::GameObject* CopyDecoModel(std::string_view materialId);

@@ -5,12 +5,14 @@
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/game_object.hpp"
+#include "engine/core/log.hpp"
 #include "engine/core/world_local.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_trigger.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/runner/hero_rig.hpp"
 #include "game/runner/standin/event_package_popup.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 #include "game/runner/track_scene.hpp"
@@ -29,6 +31,7 @@ struct Extension {
     std::function<void(InGameScene&)> extend;
 };
 constinit engine::WorldLocal<Extension> s_extension{};
+constinit engine::WorldLocal<HeroKind> s_heroKind{};
 
 template <class T>
 T* Child(const std::string& name, GameObject& parent) {
@@ -108,12 +111,21 @@ InGameScene BuildInGameSceneParts() {
     camera->m_animator = engine::Ref<engine::Animator>(rigAnimator);
     manager->m_cameraShaker =
         engine::Ref<engine::Transform>(&GameObject::Create("CameraShaker", &camera->transform())->transform());
-    auto* runner = Child<TestRunnerController>("Runner", *managerObject);
-    runner->schedule = TestHeroSchedule::Load();
+    RunnerController* runner = nullptr;
+    if (InGameHero() == HeroKind::Test) {
+        auto* test = Child<TestRunnerController>("Runner", *managerObject);
+        test->schedule = TestHeroSchedule::Load();
+        scene.testRunner = engine::Ref<TestRunnerController>(test);
+        runner = test;
+    } else {
+        JuxRunnerController* hero = BuildHeroRunner(managerObject->transform(), HeroRig::Load());
+        scene.heroRunner = engine::Ref<JuxRunnerController>(hero);
+        runner = hero;
+    }
     // On from the manager's Init.
     runner->SetEnabled(false);
     manager->m_runner = engine::Ref<RunnerController>(runner);
-    scene.runner = engine::Ref<TestRunnerController>(runner);
+    scene.runner = manager->m_runner;
     auto* input = runner->gameObject().AddComponent<JuxInGameInputManager>();
     input->runner = manager->m_runner;
     input->i_eventTrigger = touchArea;
@@ -134,6 +146,24 @@ InGameScene BuildInGameSceneParts() {
     managerObject->SetActive(true);
     hubObject->SetActive(true);
     return scene;
+}
+
+void SetInGameHero(HeroKind kind) { *s_heroKind = kind; }
+
+HeroKind InGameHero() { return *s_heroKind; }
+
+bool SelectInGameHero(std::string_view word) {
+    if (word == "real") {
+        SetInGameHero(HeroKind::Real);
+    } else if (word == "test") {
+        SetInGameHero(HeroKind::Test);
+    } else {
+        engine::Log::Error("hero: \"" + std::string(word) + "\" is neither real nor test; the run keeps the " +
+                           (InGameHero() == HeroKind::Test ? "test" : "real") + " hero");
+        return false;
+    }
+    engine::Log::Info(std::string("hero: the run builds the ") + (word == "real" ? "real" : "test") + " hero");
+    return true;
 }
 
 void BuildInGameScene() {

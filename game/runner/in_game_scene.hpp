@@ -10,8 +10,10 @@
 //   JuxInGameManager           the run manager; every receiver of its state is below it
 //     JuxInGameCamera          the camera rig's base, with its animator (kCameraAnimations)
 //       CameraShaker           m_cameraShaker
-//     Runner                   the scripted test hero (schedule "Runner/TestHeroSchedule"),
-//                              with the touch input JuxInGameInputManager
+//     Runner                   the hero, with the touch input JuxInGameInputManager: the real
+//                              one (JuxRunnerController, rig in hero_rig.hpp) or, when the
+//                              world's setting asks for it, the scripted test hero
+//                              (TestRunnerController, schedule "Runner/TestHeroSchedule")
 //     Boss                     the boss (stand-in)
 //     DynamicPlatform          the track (stand-in)
 //     Opening                  the opening (stand-in)
@@ -22,13 +24,16 @@
 //     ADRewardPopup            the result video's reward popup
 //     PackagePopup             the package offer (the base EventPackagePopup)
 
+#include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "engine/core/ref.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/in_game_time_manager.hpp"
 #include "game/runner/jux_in_game_input_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
+#include "game/runner/jux_runner_controller.hpp"
 #include "game/runner/standin/test_runner_controller.hpp"
 #include "game/runner/ui/result.hpp"
 #include "game/runner/ui/run_panels_factory.hpp"
@@ -43,10 +48,22 @@ inline constexpr const char* kCameraAnimations[] = {"OpeningStart",        "Came
                                                     "Effect_JetpackStart", "Effect_JetpackEnd", "Effect_BikeJumpStart",
                                                     "Effect_BikeJumpEnd",  "Camera_Jump_Sp",    "Fadeout"};
 
+// Which hero the run scene builds; a setting of the current world, real
+// unless set.
+enum class HeroKind : uint8_t { Real = 0, Test = 1 };
+void SetInGameHero(HeroKind kind);
+HeroKind InGameHero();
+// The session's words for it, "real" and "test". Any other word is logged
+// and changes nothing (false).
+bool SelectInGameHero(std::string_view word);
+
 struct InGameScene {
     engine::Ref<GameUIManager> hub;
     engine::Ref<JuxInGameManager> manager;
-    engine::Ref<TestRunnerController> runner;
+    // The hero, whichever kind; the typed one of its kind is set, the other is none.
+    engine::Ref<RunnerController> runner;
+    engine::Ref<TestRunnerController> testRunner;
+    engine::Ref<JuxRunnerController> heroRunner;
     engine::Ref<Result> result;
     engine::Ref<JuxInGameCamera> camera;
     engine::Ref<JuxInGameInputManager> input;

@@ -156,11 +156,13 @@ public:
     engine::Ref<engine::GameObject> obj_fx_boost;
     engine::Ref<engine::GameObject> obj_fx_shield;
     engine::Ref<engine::GameObject> obj_fx_shield_broken;
-
+    // In front of the runner: the far end of the front test and of the jam check.
     engine::Ref<engine::Transform> pos_front;
     engine::Ref<engine::Transform> pos_closeFront;
+    // At the runner's left and right: played on a side bump, and the side test's probe points.
     engine::Ref<engine::GameObject> obj_fx_hit_left_side;
     engine::Ref<engine::GameObject> obj_fx_hit_right_side;
+
     // The shoes and pogo jumps' height over their length (0..1).
     engine::AnimationCurve m_shoesJumpCurve;
     engine::AnimationCurve m_pogoJumpCurve;

@@ -1,6 +1,7 @@
 #pragma once
-// A booted game on the shipped content with the real lobby and run scenes,
-// and test panels plugged into the run's hub: a HUD and a continue popup
+// A booted game on the shipped content with the real lobby and run scenes
+// (the run's hero is the scripted test hero unless a test selects the real
+// one), and test panels plugged into the run's hub: a HUD and a continue popup
 // that record what the hub asks of them (the continue popup's answer is the
 // test's), and a result screen that records its openings.
 
@@ -87,6 +88,9 @@ protected:
         PanelCalls().clear();
         game::RegisterLobbyScene();
         game::RegisterInGameScene();
+        // These tests walk the run flow on the scripted hero's schedule; a test
+        // of the real hero selects it before the run scene is built.
+        game::SetInGameHero(game::HeroKind::Test);
         game::SetInGameSceneExtension([this](game::InGameScene& scene) {
             game::AddDirectStartLoader();
             if (m_realPanels) return;
