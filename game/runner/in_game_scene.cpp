@@ -12,6 +12,7 @@
 #include "engine/ui/event_trigger.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
+#include "game/core/effect_manager.hpp"
 #include "game/runner/hero_rig.hpp"
 #include "game/runner/standin/event_package_popup.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
@@ -140,6 +141,8 @@ InGameScene BuildInGameSceneParts() {
 
     scene.time =
         engine::Ref<InGameTimeManager>(GameObject::Create("InGameTimeManager")->AddComponent<InGameTimeManager>());
+    // The effects of the hero, its hits and its death come from here.
+    GameObject::Create("EffectManager")->AddComponent<EffectManager>();
     scene.popups = BuildPopupLayer();
     AddRunPopups(scene);
 

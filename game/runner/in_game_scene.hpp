@@ -19,6 +19,7 @@
 //     Opening                  the opening (stand-in)
 //     JuxChaseModeManager
 //   InGameTimeManager          the time scale
+//   EffectManager              the run's effects (pool "Effect")
 //   i_cvsPopup ...             the popup layer (BuildPopupLayer), with
 //     StorePopup               the store window (an empty TabManager)
 //     ADRewardPopup            the result video's reward popup

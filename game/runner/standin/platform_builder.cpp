@@ -210,6 +210,8 @@ void PlatformBuilder::PlaceObjects(PlatformNode& node) {
 void PlatformBuilder::Place(PlatformNode& node, const std::string& templateName, Vector3 pos) {
     engine::GameObject* go = DynamicPlatform::defaultPool().Spawn(templateName, &node.transform());
     if (!go) return;
+    // Known by its template's name (the trace names what the hero hit), as segments are.
+    go->SetName(templateName);
     JuxInGameObject* obj = go->GetComponent<JuxInGameObject>();
     if (!obj) {
         engine::Log::Error("PlatformBuilder: the template " + templateName + " is not a track object; returned");

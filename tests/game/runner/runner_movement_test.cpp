@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "engine/input/scripted_input.hpp"
+#include "engine/ui/canvas.hpp"
+#include "engine/ui/event_trigger.hpp"
+#include "engine/ui/graphic.hpp"
+#include "engine/ui/rect_transform.hpp"
 #include "game/runner/in_game_time_manager.hpp"
 #include "game/runner/jux_in_game_input_manager.hpp"
 #include "tests/game/runner/hero_fixture.hpp"
@@ -84,6 +88,46 @@ TEST_P(HeroMovementTest, ASecondRightWaitsForTheFirstAndTheLastLaneHoldsTheTarge
     EXPECT_FLOAT_EQ(Pos().x, 2.0f);
     EXPECT_EQ(traces.LinesStartingWith("runner lane"), (Lines{"runner lane 1", "runner lane 2"}))
         << "a lane is traced only when the target changes";
+}
+
+// Swipes on the run's full-screen touch area steer the real hero, each
+// case from a fresh start in the middle lane.
+TEST_P(HeroMovementTest, SwipesOnTheTouchAreaSwitchLanesJumpAndRoll) {
+    struct Case {
+        const char* name;
+        engine::Vector2 delta;  // screen pixels, y up
+        float lane;
+        JUMPTYPE jump;
+        bool rolling;
+    };
+    StartRun();
+    input = &engine::ScriptedInput::Install();
+    auto* canvas = GameObject::Create("i_cvsInput");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* area = GameObject::Create("TouchArea", &canvas->transform());
+    auto* rect = area->AddComponent<engine::RectTransform>();
+    rect->anchorMin = {0.0f, 0.0f};
+    rect->anchorMax = {1.0f, 1.0f};
+    area->AddComponent<engine::Image>();
+    runner->gameObject().AddComponent<game::JuxInGameInputManager>()->i_eventTrigger =
+        engine::Ref<engine::EventTrigger>(area->AddComponent<engine::EventTrigger>());
+    Step();
+    const engine::Vector2 center{540.0f, 960.0f};
+    for (const Case& c : {Case{"right", {300.0f, 0.0f}, 1.0f, JUMPTYPE::NONE, false},
+                          Case{"left", {-300.0f, 0.0f}, -1.0f, JUMPTYPE::NONE, false},
+                          Case{"up", {0.0f, 300.0f}, 0.0f, JUMPTYPE::NORMAL, false},
+                          Case{"down", {0.0f, -300.0f}, 0.0f, JUMPTYPE::NONE, true}}) {
+        runner->m_sideMoveData.Init(0.0f);
+        runner->platformPos.x = 0.0f;
+        ASSERT_TRUE(Land()) << c.name;
+        runner->SetRoll(false);
+        input->Swipe(engine::Time::FrameCount() + 1, center, center + c.delta, 4);
+        Step(6);
+        EXPECT_EQ(runner->m_sideMoveData.targetX, c.lane) << c.name;
+        EXPECT_EQ(runner->GetJumpType(), c.jump) << c.name;
+        EXPECT_EQ(runner->rolling, c.rolling) << c.name;
+    }
 }
 
 TEST_P(HeroMovementTest, AJumpRisesToItsHeightAndComesBackToTheTrack) {
