@@ -1,4 +1,5 @@
 #include "game/runner/hero_rig.hpp"
+#include "game/runner/scene_data.hpp"
 
 #include <cmath>
 #include <optional>
@@ -120,13 +121,7 @@ HeroRig HeroRig::Parse(std::string_view text, std::string_view origin) {
 }
 
 HeroRig HeroRig::Load(std::string_view resourcePath) {
-    const std::string path(resourcePath);
-    const auto text = engine::Resources::LoadText(path);
-    if (!text) {
-        engine::Log::Error("hero rig " + path + " is missing; every part at the runner's origin");
-        return {};
-    }
-    return Parse(text->text, path);
+    return LoadSceneData<HeroRig>(resourcePath, "hero rig", "every part at the runner's origin");
 }
 
 JuxRunnerController* BuildHeroRunner(engine::Transform& parent, const HeroRig& rig) {

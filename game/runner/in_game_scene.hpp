@@ -15,9 +15,14 @@
 //                              world's setting asks for it, the scripted test hero
 //                              (TestRunnerController, schedule "Runner/TestHeroSchedule")
 //     Boss                     the boss (stand-in)
-//     DynamicPlatform          the track (stand-in)
+//     PlatformPoolRegister     the segment templates into the pool "Default" (track_scene.hpp)
+//     DynamicPlatform          the track, streamed around the hero
+//       PlatformBuilder        the segments and the test layout's obstacles (stand-in)
+//     PatternState             the run start's distances and theme (stand-in)
+//     TwistPlatformController  the bend of the drawn track
 //     Opening                  the opening (stand-in)
 //     JuxChaseModeManager
+//   TrackTemplates             the segment and obstacle templates, asleep (track_scene.hpp)
 //   InGameTimeManager          the time scale
 //   EffectManager              the run's effects (pool "Effect")
 //   i_cvsPopup ...             the popup layer (BuildPopupLayer), with

@@ -47,27 +47,6 @@ Vector3 OwnerPosition(const engine::Collider* collider) {
     return collider->transform().Position();
 }
 
-// Kinds whose side bump is jammed only when something else stands nearer ahead.
-bool JamsOnlyWhenBlocked(TYPE type) {
-    switch (type) {
-        case TYPE::Block:
-        case TYPE::Hurdle:
-        case TYPE::LongBlock:
-        case TYPE::WideHurdle:
-        case TYPE::Ball:
-        case TYPE::LongBlock_M:
-        case TYPE::Slope:
-        case TYPE::Straight:
-        case TYPE::Shift:
-        case TYPE::Across_L:
-        case TYPE::Across_R:
-        case TYPE::SideSlide_L:
-        case TYPE::SideSlide_R:
-        case TYPE::Shovel: return true;
-        default: return false;
-    }
-}
-
 std::string LaneText(float x) { return std::to_string(static_cast<int>(std::lround(x))); }
 
 }  // namespace
@@ -248,7 +227,8 @@ bool JuxRunnerController::CheckJammed(const engine::RaycastHit& frontHit) {
     if (count == 0) return false;
     const engine::Collider* side = frontHit.collider.Get();
     if (!side) return false;
-    if (!JamsOnlyWhenBlocked(JuxInGameObject::GetType(side)) || m_sideMoveData.GetPrevX() != m_sideMoveData.targetX) {
+    if (!JuxInGameObject::IsBatchedObstalce(JuxInGameObject::GetType(side)) ||
+        m_sideMoveData.GetPrevX() != m_sideMoveData.targetX) {
         return true;
     }
     const Vector3 front = ProbePoint(pos_front, at.front);

@@ -15,6 +15,7 @@
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/platform_tunnel.hpp"
+#include "game/runner/scene_data.hpp"
 #include "game/runner/standin/obstacle_standins.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 
@@ -110,13 +111,7 @@ TestTrackLayout TestTrackLayout::Parse(std::string_view text, std::string_view o
 }
 
 TestTrackLayout TestTrackLayout::Load(std::string_view resourcePath) {
-    const std::string path(resourcePath);
-    const auto text = engine::Resources::LoadText(path);
-    if (!text) {
-        engine::Log::Error("test track layout " + path + " is missing; the track has no obstacles");
-        return {};
-    }
-    return Parse(text->text, path);
+    return LoadSceneData<TestTrackLayout>(resourcePath, "test track layout", "the track has no obstacles");
 }
 
 void PlatformBuilder::VisitReferences(engine::ReferenceVisitor& visitor) {

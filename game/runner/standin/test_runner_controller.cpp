@@ -13,6 +13,7 @@
 #include "game/data/item_data_manager.hpp"
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
+#include "game/runner/scene_data.hpp"
 
 namespace game {
 
@@ -104,13 +105,7 @@ TestHeroSchedule TestHeroSchedule::Parse(std::string_view text, std::string_view
 }
 
 TestHeroSchedule TestHeroSchedule::Load(std::string_view resourcePath) {
-    const std::string path(resourcePath);
-    const auto text = engine::Resources::LoadText(path);
-    if (!text) {
-        engine::Log::Error("test hero schedule " + path + " is missing; the hero runs with no events");
-        return {};
-    }
-    return Parse(text->text, path);
+    return LoadSceneData<TestHeroSchedule>(resourcePath, "test hero schedule", "the hero runs with no events");
 }
 
 void TestRunnerController::OnStateChanged(InGameManager::STATE state) {
