@@ -12,6 +12,7 @@
 #include "engine/resource/resources.hpp"
 #include "game/data/thema_data_manager.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/game_data_manager.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/standin/obstacle_standins.hpp"
 #include "game/runner/standin/pattern_state.hpp"
@@ -275,16 +276,32 @@ TEST_P(StreamTest, APooledBusThatHearsABlowupStaysOnceInItsPool) {
     EXPECT_EQ(DefaultPool().DespawnedCount(game::kTrackBusTemplate), 0u) << "no second entry to hand out";
 }
 
+// A run's score past the twist's start score (the run's 0 past a start of
+// -1 stands for 800 past 700): with one bend target the twist starts;
+// without any it never does, and nothing divides by the empty list's length.
 TEST_P(StreamTest, TwistWithoutPatternsNeverBendsEvenPastItsStartScore) {
-    auto* twist = GameObject::Create("Twist")->AddComponent<game::TwistPlatformController>();
-    twist->start_position_ = -1.0f;  // any score is past it
-    Step(static_cast<int>(std::ceil(12.0 / GetParam())));
-    twist->StartLerp();
-    twist->LerpStrengths();
-    EXPECT_FALSE(twist->is_running_);
-    EXPECT_EQ(twist->pattern_index_, 0);
-    EXPECT_EQ(engine::ShaderGlobals::GetFloat(game::TwistPlatformController::kCurveStrengthX), 0.0f);
-    EXPECT_EQ(engine::ShaderGlobals::GetFloat(game::TwistPlatformController::kCurveStrengthY), 0.0f);
+    struct Case {
+        const char* name;
+        std::vector<engine::Vector2> patterns;
+        bool bends;
+    };
+    game::GameDataManager::Instance().NewGame();
+    ASSERT_TRUE(game::GameDataManager::Instance().GetRunningData());
+    for (const Case& c : {Case{"no entries", {}, false}, Case{"one entry", {engine::Vector2{1.0f, 0.0f}}, true}}) {
+        auto* twist = GameObject::Create("Twist")->AddComponent<game::TwistPlatformController>();
+        twist->patterns_ = c.patterns;
+        twist->start_position_ = -1.0f;
+        Step(static_cast<int>(std::ceil(12.0 / GetParam())));
+        EXPECT_EQ(twist->is_running_, c.bends) << c.name;
+        if (!c.bends) {
+            twist->LerpStrengths();
+            EXPECT_EQ(twist->pattern_index_, 0) << c.name;
+            EXPECT_EQ(engine::ShaderGlobals::GetFloat(game::TwistPlatformController::kCurveStrengthX), 0.0f) << c.name;
+            EXPECT_EQ(engine::ShaderGlobals::GetFloat(game::TwistPlatformController::kCurveStrengthY), 0.0f) << c.name;
+        }
+        engine::Destroy(&twist->gameObject());
+        Step();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, StreamTest, ::testing::Values(1.0 / 60.0, 1.0 / 30.0), FrameTimeName);
