@@ -142,6 +142,36 @@ TEST_P(ItemTest, AFallingBoxFallsOnceTheRunnerIsWithin30) {
     EXPECT_FLOAT_EQ(animator->Speed(), 1.5f) << "at the runner's pace";
 }
 
+TEST_P(ItemTest, SceneryPlaysOnceAsTheRunnerNearsAtTheRunnersPace) {
+    const char* controller = R"({"layers": [{"name": "Base", "states": [
+        {"name": "Idle", "length": 1.0, "loop": true}, {"name": "Wave", "length": 5.0}]}]})";
+    GameObject* go = GameObject::Create("Scenery", &track->transform());
+    auto* obj = go->AddComponent<game::JuxInGameObject>();
+    auto* animator = GameObject::Create("model", &go->transform())->AddComponent<engine::Animator>();
+    ASSERT_TRUE(animator->SetControllerFromJson(controller));
+    auto* trigger = go->AddComponent<game::TriggerAnimation>();
+    trigger->m_animName = "Wave";
+    ASSERT_EQ(trigger->m_InGameObj.Get(), obj) << "the track object it stands on";
+    ASSERT_EQ(trigger->m_animator.Get(), animator);
+    game::JuxInGameObject::UpdateTransform(&go->transform(), {0.0f, 0.0f, 30.0f}, true);
+    runner->ratio = 4.0f;
+    runner->state = runner_parts_test::HeroDouble::State::Idle;
+    Step(Frames(0.5));
+    EXPECT_FALSE(trigger->isPlay) << "not while the runner stands";
+    runner->state = runner_parts_test::HeroDouble::State::Running;
+    while (Eta(obj->GetPlatformPos()) >= trigger->triggerTime) {
+        EXPECT_FALSE(trigger->isPlay) << Eta(obj->GetPlatformPos()) << " s away";
+        Step();
+    }
+    Step();
+    EXPECT_TRUE(trigger->isPlay);
+    EXPECT_TRUE(animator->GetCurrentStateInfo(0).IsName("Wave"));
+    EXPECT_FLOAT_EQ(animator->Speed(), 2.0f) << "the runner's pace, at most twice";
+    go->SetActive(false);
+    go->SetActive(true);
+    EXPECT_FALSE(trigger->isPlay) << "enabled again: ready to play again";
+}
+
 OBSTACLE_FRAME_TIMES(ItemTest);
 
 class MaterialBoxTest : public ObstacleTest {
