@@ -200,15 +200,14 @@ void Bus::Update() {
         }
         return;
     }
+    // A parked bus stays where it was placed.
     DynamicPlatform* track = DynamicPlatform::Instance.Get();
-    if (!track || !operating()) return;
-    if (moveSpeed != 0.0f) {
-        const float eta = Eta(*track, targetPos);
-        if (m_prev) {
-            FollowPrevious(eta);
-        } else {
-            DriveHead(eta, engine::Time::DeltaTime());
-        }
+    if (!track || !operating() || moveSpeed == 0.0f) return;
+    const float eta = Eta(*track, targetPos);
+    if (m_prev) {
+        FollowPrevious(eta);
+    } else {
+        DriveHead(eta, engine::Time::DeltaTime());
     }
     UpdatePosition();
     if (track->IsInDumpZone(m_pos)) {
