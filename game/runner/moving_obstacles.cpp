@@ -60,7 +60,7 @@ engine::Ref<engine::GameObject> ReplaceEffect(engine::Ref<engine::GameObject>& c
 }  // namespace
 
 void SetRenderersVisible(engine::GameObject& obj, bool visible) {
-    for (engine::Renderer* r : obj.GetComponentsInChildren<engine::Renderer>(true)) r->SetVisible(visible);
+    for (engine::Renderer* r : obj.GetComponentsInChildren<engine::Renderer>(true)) r->SetEnabled(visible);
 }
 
 // ---- Bus ----

@@ -201,7 +201,7 @@ private:
     detail::BlowUpListening m_blowUp;
 };
 
-// Shows or hides every renderer under obj.
+// Switches every renderer under obj on or off.
 void SetRenderersVisible(engine::GameObject& obj, bool visible);
 
 }  // namespace game

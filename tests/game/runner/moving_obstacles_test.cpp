@@ -22,7 +22,7 @@ using TYPE = game::JuxInGameObject::TYPE;
 
 bool Visible(const engine::GameObject& go) {
     for (const engine::Renderer* r : go.GetComponentsInChildren<engine::Renderer>(true)) {
-        if (!r->Visible()) return false;
+        if (!r->Enabled()) return false;
     }
     return true;
 }
