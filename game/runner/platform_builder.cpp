@@ -165,14 +165,13 @@ PlatformNode* PlatformBuilder::NewPlatform(Vector3 pos) {
 }
 
 bool PlatformBuilder::AppendPattern(const PlatformDataLoader::WeightedList& list, bool& failedBefore) {
-    // A list that gave nothing once gives nothing for the rest of the run:
-    // asked again it would log at every step.
+    // A list that gave nothing once gives nothing for the rest of the run
+    // (its lists change only at a run start): asked again it would log at
+    // every step.
     const std::vector<RowPtr>* rows = failedBefore ? nullptr : Loader().GetPattern(list);
     if (!rows || rows->empty()) {
-        if (!failedBefore) {
-            failedBefore = true;
-            engine::Log::Error("PlatformBuilder: the pattern draw gave no rows; empty rows for the rest of the run");
-        }
+        // The draw logged it (with the run's type and theme).
+        failedBefore = true;
         return false;
     }
     for (auto it = rows->rbegin(); it != rows->rend(); ++it) obstacleQueue.push_back(*it);
@@ -311,11 +310,13 @@ void PlatformBuilder::PlaceGround(const Row& next, float groundZ, PlatformNode* 
             engine::Transform* parent = latest ? &latest->transform() : nullptr;
             engine::GameObject* layout = DynamicPlatform::defaultPool().Spawn("Coin_J", parent);
             if (!layout) continue;
+            layout->SetName("Coin_J");
             AddToPlatform(&layout->transform(), parent, {lane, 0.0f, groundZ}, false, true);
             for (size_t c = 0; c < layout->transform().ChildCount(); ++c) {
                 const engine::Transform* point = layout->transform().GetChild(c);
                 engine::GameObject* coin = DynamicPlatform::defaultPool().Spawn("Coin", parent);
                 if (!coin) break;
+                coin->SetName("Coin");
                 AddToPlatform(&coin->transform(), parent, {lane, 0.0f, groundZ}, false, true);
                 coin->transform().SetPosition(point->Position());
             }
