@@ -5,6 +5,8 @@
 
 #include "engine/physics/physics.hpp"
 #include "game/data/pattern_item_data_manager.hpp"
+#include "game/runner/jux_in_game_item.hpp"
+#include "game/runner/throw.hpp"
 
 namespace game {
 
@@ -29,10 +31,26 @@ Vector3 ObstacleSize(TYPE type) {
     }
 }
 
-void MakeTemplate(GameObject& holder, const std::string& name, TYPE type) {
+bool IsPickup(TYPE type) {
+    switch (type) {
+        case TYPE::Coin:
+        case TYPE::Magnet:
+        case TYPE::ITEM_01:
+        case TYPE::ITEM_02:
+        case TYPE::CHOCOBOX:
+        case TYPE::CANDYBOX:
+        case TYPE::EventBox:
+        case TYPE::Rocket: return true;
+        default: return false;
+    }
+}
+
+void MakeTemplate(GameObject& holder, const std::string& name, TYPE type, bool thrown) {
     GameObject* go = GameObject::Create(name, &holder.transform());
-    auto* obj = go->AddComponent<JuxInGameObject>();
+    // Pickups are items the hero's sweep collects; the rest plain track objects.
+    JuxInGameObject* obj = IsPickup(type) ? go->AddComponent<JuxInGameItem>() : go->AddComponent<JuxInGameObject>();
     obj->m_type = type;
+    if (thrown) go->AddComponent<Throw>();
     if (type == TYPE::Coin_J) {
         // Points of an arc over the line, far to near.
         const Vector3 points[] = {{0, 1, 3}, {0, 2, 1.5f}, {0, 2.5f, 0}, {0, 2, -1.5f}, {0, 1, -3}};
@@ -61,12 +79,15 @@ std::vector<engine::Ref<JuxInGameObject>> BuildPatternItemTemplates(GameObject& 
             engine::Transform* existing = holder.transform().Find(name);
             if (!existing) {
                 TYPE type = TYPE::None;
+                bool thrown = false;
                 if (const auto* all = items.Items()) {
                     for (const auto& [key, item] : *all) {
-                        if (PatternItemDataManager::GetPatternItemTemplateName(*item, theme) == name) type = item->type;
+                        if (PatternItemDataManager::GetPatternItemTemplateName(*item, theme) != name) continue;
+                        type = item->type;
+                        thrown = item->batch_type_ == JuxInGameObject::BATCH_TYPE::THROW;
                     }
                 }
-                MakeTemplate(holder, name, type);
+                MakeTemplate(holder, name, type, thrown);
                 existing = holder.transform().Find(name);
             }
             if (JuxInGameObject* obj = existing ? existing->gameObject().GetComponent<JuxInGameObject>() : nullptr) {

@@ -13,12 +13,15 @@
 #include "game/data/jux_in_game_config.hpp"
 #include "game/data/thema_data_manager.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/jux_in_game_item.hpp"
+#include "game/runner/material_pool_manager.hpp"
+#include "game/runner/moving_obstacles.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/platform_tunnel.hpp"
 #include "game/runner/runner_controller.hpp"
-#include "game/runner/standin/obstacle_standins.hpp"
 #include "game/runner/standin/pattern_state.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
+#include "game/runner/throw.hpp"
 
 namespace game {
 
@@ -285,7 +288,7 @@ std::vector<engine::Ref<Throw>> PlatformBuilder::CreateObject(float bossPosZ, bo
             const ThemaType theme = throwNode ? throwNode->theme_type_ : ThemaType::None;
             engine::Transform* obj = AddItem(theme, item.get(), {static_cast<float>(i - 2), 0.0f, bossPosZ - u},
                                              throwNode ? &throwNode->transform() : nullptr, false, true);
-            (void)obj;  // the thrown objects' list comes with the throw component
+            if (Throw* flight = obj ? obj->gameObject().GetComponent<Throw>() : nullptr) throws.emplace_back(flight);
         }
     }
 
@@ -336,6 +339,9 @@ void PlatformBuilder::PlaceGround(const Row& next, float groundZ, PlatformNode* 
         } else if (auto* across = obj->gameObject().GetComponent<AcrossObject>()) {
             across->Init(pos, item->type);
         }
+        if (item->type == TYPE::Shovel) {
+            if (auto* shovel = obj->gameObject().GetComponent<Shovel>()) shovel->Init(pos);
+        }
     }
 }
 
@@ -345,14 +351,23 @@ engine::Transform* PlatformBuilder::AddItem(ThemaType _themaType, const PatternI
         pItemData ? PatternItemDataManager::GetPatternItemTemplateName(*pItemData, _themaType) : std::string();
     engine::GameObject* go = nullptr;
     if (name == "Material" || name == "Material_T") {
-        engine::Log::Error("PlatformBuilder: no material box pool; " + name + " left out");
+        if (MaterialPoolManager* boxes = MaterialPoolManager::Instance.Get()) {
+            if (InGameMaterialItem* box = boxes->SpawnMaterialBox(name == "Material_T")) go = &box->gameObject();
+        } else {
+            engine::Log::Error("PlatformBuilder: no material box pool; " + name + " left out");
+        }
+        if (go && p) go->transform().SetParent(p, false);
     } else if (!name.empty()) {
         go = DynamicPlatform::defaultPool().Spawn(name, p);
     }
     if (!go) return nullptr;
     // Known by its template's name (the trace names what the hero hit).
     go->SetName(name);
-    if (JuxInGameObject* obj = go->GetComponent<JuxInGameObject>()) obj->m_type = pItemData->type;
+    if (JuxInGameObject* obj = go->GetComponent<JuxInGameObject>()) {
+        obj->m_type = pItemData->type;
+        // A material box's placement is its spawn's (thrown or ground).
+        if (!dynamic_cast<InGameMaterialItem*>(obj)) obj->batch_type_ = pItemData->batch_type_;
+    }
     if (name == "Ob_Castle_Statue" && go->transform().ChildCount() > 0) {
         const bool left = pItemData->patternName.find("_L") != std::string::npos;
         go->transform().GetChild(0)->SetLocalEulerAngles({0.0f, left ? 0.0f : 180.0f, 0.0f});
@@ -372,6 +387,18 @@ void PlatformBuilder::AddToPlatform(engine::Transform* obj, engine::Transform* p
     obj->SetParent(p, false);
     JuxInGameObject::UpdateTransform(obj, pos, yIsUp);
     if (isChildCoin) obj->SetLocalPosition(pos);
+    if (auto* box = obj->gameObject().GetComponent<InGameMaterialItem>()) box->Init();
+    const JuxInGameObject* placed = obj->gameObject().GetComponent<JuxInGameObject>();
+    Throw* flight = obj->gameObject().GetComponent<Throw>();
+    if (placed && flight && placed->batch_type_ == BATCH_TYPE::THROW) {
+        const BossController* boss = Boss();
+        const engine::Transform* point = boss ? boss->objectPoint.Get() : nullptr;
+        if (point) {
+            flight->SetThrow(point->Position(), obj->Position());
+        } else {
+            engine::Log::Error("PlatformBuilder: no boss throw point; " + obj->gameObject().Name() + " is not thrown");
+        }
+    }
 }
 
 void PlatformBuilder::Dispose(float z) {

@@ -203,11 +203,14 @@ TEST_F(PatternBuilderTest, AGroupMissingForTheRunGoesOnWithEmptyRows) {
 TEST_F(PatternBuilderTest, ARowsThrownAndGroundCellsMeetOnOneLine) {
     // One row: a ball thrown in lane -2, a box set in lane 2.
     StartRun("Name,Easy,,,\nBall_T,,,,Block\nE,,,,\n");
+    GameObject* point = GameObject::Create("ThrowPoint");
+    boss->objectPoint = engine::Ref<engine::Transform>(&point->transform());
     float ballZ = -1.0f;
+    size_t thrown = 0;
     for (int step = 0; step < 10; ++step) {
         const float bossZ = 60.0f + kUnit * static_cast<float>(step);
         bool five = false;
-        builder->CreateObject(bossZ, five, 6, true);
+        thrown += builder->CreateObject(bossZ, five, 6, true).size();
         if (ballZ < 0.0f && !Placed("Ob_Ball").empty()) ballZ = Placed("Ob_Ball").front()->GetPlatformPos().z;
     }
     ASSERT_GT(ballZ, 0.0f);
@@ -219,6 +222,8 @@ TEST_F(PatternBuilderTest, ARowsThrownAndGroundCellsMeetOnOneLine) {
     EXPECT_FLOAT_EQ(blocks.front()->GetPlatformPos().z, ballZ);
     // The first eight steps throw nothing: the first ball flies at step 8.
     EXPECT_FLOAT_EQ(ballZ, 60.0f + kUnit * 8.0f - kUnit);
+    EXPECT_EQ(thrown, 2u) << "steps 8 and 9 each hand the boss one thrown ball";
+    EXPECT_EQ(Errors("no boss throw point"), 0);
 }
 
 struct GroundCase {

@@ -13,8 +13,8 @@
 #include "game/data/thema_data_manager.hpp"
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/game_data_manager.hpp"
+#include "game/runner/moving_obstacles.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/obstacle_standins.hpp"
 #include "game/runner/standin/pattern_state.hpp"
 #include "game/runner/standin/test_platform_builder.hpp"
 #include "game/runner/track_scene.hpp"
@@ -368,6 +368,9 @@ TEST_P(ShippedLayoutTest, TheBoxRampBusAndCrossingObjectStandWhereTheDodgeScript
     ASSERT_EQ(across.size(), 1u);
     EXPECT_EQ(across[0]->m_type, TYPE::Across_L);
     EXPECT_GT(across[0]->GetPlatformPos().z, bus.z + Bus::carLength);
+    const auto* crossing = dynamic_cast<const game::AcrossObject*>(across[0]);
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_EQ(crossing->GetTargetPosition().x, bus.x) << "it sweeps into the bus's lane as the hero arrives";
 }
 
 INSTANTIATE_TEST_SUITE_P(FrameTimes, ShippedLayoutTest, ::testing::Values(1.0 / 60.0, 1.0 / 30.0), FrameTimeName);
