@@ -32,12 +32,6 @@ void JuxCharacterSound::PlayPurrEnd() {
 
 // ---- destroyable ----
 
-void JuxInGameDestroyable::VisitReferences(engine::ReferenceVisitor& visitor) {
-    JuxInGameObject::VisitReferences(visitor);
-    visitor(collider);
-    visitor(animator);
-}
-
 void JuxInGameDestroyable::Awake() {
     JuxInGameObject::Awake();
     collider = engine::Ref<engine::Collider>(gameObject().GetComponent<engine::Collider>());
