@@ -84,6 +84,8 @@ bool LookAtController::IsDoingInteraction() {
 }
 
 float LookAtController::WeightAt(float now) const {
+    // Nothing asked for (or cancelled): no fade in from the clock's start.
+    if (lookAtEndTime == 0.0f) return 0.0f;
     if (now < lookAtStartTime + blendDuration) {
         return engine::Mathf::Clamp01((now - lookAtStartTime) / blendDuration);
     }

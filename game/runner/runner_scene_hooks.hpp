@@ -57,7 +57,11 @@ public:
     engine::Ref<engine::Animator> animator;
     float destroyTimer = 0.0f;  // not used
 
-    void VisitReferences(engine::ReferenceVisitor& visitor) override;
+    void VisitReferences(engine::ReferenceVisitor& visitor) override {
+        JuxInGameObject::VisitReferences(visitor);
+        visitor(collider);
+        visitor(animator);
+    }
 
     void OnSpawned();
     void StartDestroy();
