@@ -76,7 +76,7 @@ RenderSnapshot RenderSubmission::BuildCameraViews() {
         for (const Ref<Renderer>& ref : system.renderers) {
             const Renderer* r = ref.Get();
             // Objects marked for destruction are gone by the time anything is drawn.
-            if (!r || !r->IsActiveAndEnabled() || r->IsPendingDestroy()) continue;
+            if (!r || !r->IsActiveAndEnabled() || !r->Visible() || r->IsPendingDestroy()) continue;
             if (((mask >> r->gameObject().Layer()) & 1u) == 0) continue;
             view.items.push_back(ItemOf(*r));
         }

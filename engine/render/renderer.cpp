@@ -43,7 +43,8 @@ Renderer::Renderer(const Renderer& other)
       m_materials(other.m_materials),
       m_own(false),
       m_shape(other.m_shape),
-      m_placeholderColor(other.m_placeholderColor) {}
+      m_placeholderColor(other.m_placeholderColor),
+      m_visible(other.m_visible) {}
 
 void Renderer::Awake() { RenderSystem::Get().renderers.emplace_back(this); }
 

@@ -99,6 +99,10 @@ public:
     Color PlaceholderColor() const { return m_placeholderColor; }
     void SetPlaceholderColor(Color color) { m_placeholderColor = color; }
 
+    // A hidden renderer is left out of drawing; its object stays active.
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool visible) { m_visible = visible; }
+
     void VisitReferences(ReferenceVisitor&) override {}
 
 private:
@@ -108,6 +112,7 @@ private:
     bool m_own = false;
     int m_shape = -1;
     Color m_placeholderColor = Color::White();
+    bool m_visible = true;
 };
 
 class MeshRenderer final : public Cloneable<MeshRenderer, Renderer> {

@@ -23,6 +23,7 @@
 #include "engine/core/transform.hpp"
 #include "engine/core/world_local.hpp"
 #include "engine/event/event.hpp"
+#include "engine/math/animation_curve.hpp"
 #include "engine/math/vector.hpp"
 #include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
@@ -58,6 +59,8 @@ public:
     engine::Ref<RunnerController> m_runner;
     engine::Ref<BossController> m_boss;
     engine::Ref<engine::Transform> m_cameraShaker;
+    // How a bus's tail car eases into the lane its head changed to.
+    engine::AnimationCurve m_busShiftingCurve = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
 
     bool is_under_item_01 = false;
     bool is_under_item_02 = false;

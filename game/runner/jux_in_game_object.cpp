@@ -5,9 +5,11 @@
 #include "engine/core/time.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/pool/pool.hpp"
+#include "game/runner/jux_in_game_item.hpp"
+#include "game/runner/material_pool_manager.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
-#include "game/runner/standin/track_object_standins.hpp"
+#include "game/runner/track_triggers.hpp"
 
 namespace game {
 
@@ -170,8 +172,13 @@ engine::Routine JuxInGameObject::AddDelayForceAtPosition(float forceSize, Vector
 
 void JuxInGameObject::ReturnToPool(float timer) {
     if (IsMaterialBox()) {
-        if (MaterialPoolManager* boxes = MaterialPoolManager::Instance.Get()) {
-            boxes->Despawn(*this, timer);
+        auto* box = dynamic_cast<InGameMaterialItem*>(this);
+        MaterialPoolManager* boxes = MaterialPoolManager::Instance.Get();
+        if (!box) {
+            engine::Log::Error("JuxInGameObject: " + gameObject().Name() +
+                               " is a material without a box; it stays out");
+        } else if (boxes) {
+            boxes->Despawn(box, timer);
         } else {
             engine::Log::Warning("JuxInGameObject: no material pool manager; the box " + gameObject().Name() +
                                  " stays out");

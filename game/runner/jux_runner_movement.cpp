@@ -21,8 +21,8 @@
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_in_game_object.hpp"
 #include "game/runner/jux_runner_controller.hpp"
+#include "game/runner/moving_obstacles.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/obstacle_standins.hpp"
 
 namespace game {
 
@@ -50,7 +50,7 @@ bool RunIsPlaying() {
 
 // The first car is what a jump starts from or passes over.
 JuxInGameObject* AsCheckedObject(JuxInGameObject* object) {
-    if (Bus::CheckIfBus(object)) return static_cast<Bus*>(object)->GetTheLast();
+    if (Bus* bus = Bus::CheckIfBus(object)) return bus->GetTheLast();
     return object;
 }
 

@@ -13,10 +13,10 @@
 #include "engine/text/enum_names.hpp"
 #include "game/data/thema_data_manager.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/moving_obstacles.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/platform_tunnel.hpp"
 #include "game/runner/scene_data.hpp"
-#include "game/runner/standin/obstacle_standins.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 
 namespace game {
@@ -213,12 +213,14 @@ void PlatformBuilder::Place(PlatformNode& node, const std::string& templateName,
         DynamicPlatform::defaultPool().Despawn(*go);
         return;
     }
+    JuxInGameObject::UpdateTransform(&go->transform(), pos, true);
+    // The layout's bus parks (no speed); the crossing object sweeps to the mirror lane.
     if (auto* bus = dynamic_cast<Bus*>(obj)) {
         bus->Init(pos, 0.0f, "B", obj->m_type == JuxInGameObject::TYPE::Shift);
     } else if (auto* across = dynamic_cast<AcrossObject*>(obj)) {
         across->Init(pos, across->m_type);
-    } else {
-        JuxInGameObject::UpdateTransform(&go->transform(), pos, true);
+    } else if (auto* shovel = dynamic_cast<Shovel*>(obj)) {
+        shovel->Init(pos);
     }
 }
 

@@ -22,8 +22,8 @@
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_in_game_object.hpp"
 #include "game/runner/jux_runner_controller.hpp"
+#include "game/runner/moving_obstacles.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/obstacle_standins.hpp"
 #include "tests/support/trace_recorder.hpp"
 #include "tests/support/world_fixture.hpp"
 

@@ -10,9 +10,11 @@
 #include "engine/pool/pool.hpp"
 #include "engine/routine/routine.hpp"
 #include "engine/text/enum_names.hpp"
+#include "game/runner/jux_in_game_item.hpp"
 #include "game/runner/jux_in_game_object.hpp"
+#include "game/runner/material_pool_manager.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/track_object_standins.hpp"
+#include "game/runner/track_triggers.hpp"
 #include "tests/game/runner/track_fixture.hpp"
 
 namespace track_test {
@@ -59,7 +61,7 @@ protected:
         boxes = GameObject::Create("MaterialPoolManager")->AddComponent<MaterialPoolManager>();
         Template("Block", TYPE::Block, true);
         Template("Coin", TYPE::Coin, false);
-        Template("ItemBox", TYPE::Material, false, MaterialPoolManager::POOL_NAME);
+        BoxTemplate();
         Template("Scenery", TYPE::Block, false);
         GameObject* scenery = templates.at("Scenery");
         GameObject::Create("trigger", &scenery->transform())->AddComponent<TriggerAnimation>();
@@ -80,6 +82,29 @@ protected:
         }
         engine::Pools::Get(pool).RegisterTemplate(name, *go);
         templates[name] = go;
+    }
+
+    // The material box template "ItemBox" of the box pool.
+    void BoxTemplate() {
+        GameObject* go = GameObject::Create("ItemBox", nullptr, false);
+        go->AddComponent<engine::BoxCollider>();
+        go->AddComponent<game::InGameMaterialItem>();
+        MaterialPoolManager::materialPool().RegisterTemplate("ItemBox", *go);
+        templates["ItemBox"] = go;
+    }
+
+    // The scene's effect manager with one effect, "FX_Test".
+    game::EffectManager* Effects() {
+        GameObject* fx = GameObject::Create("FX_Test", nullptr, false);
+        game::EffectManager::effectPool().RegisterTemplate("FX_Test", *fx);
+        return GameObject::Create("EffectManager")->AddComponent<game::EffectManager>();
+    }
+
+    // The trigger, showing "FX_Test" on its own object.
+    TriggerAnimation* WithEffect(TriggerAnimation* trigger) {
+        trigger->fxDatas = {{"FX_Test", engine::Ref<engine::Transform>(&trigger->transform()), {}}};
+        trigger->PlayEffect(0);
+        return trigger;
     }
 
     JuxInGameObject* Spawn(const std::string& name, engine::Transform* parent = nullptr,
@@ -219,8 +244,12 @@ TEST_P(TrackObjectTest, DespawningASegmentTakesEverythingOnItToItsOwnPool) {
     JuxInGameObject* box = Spawn("ItemBox", &segment->transform(), MaterialPoolManager::POOL_NAME);
     JuxInGameObject* scenery = Spawn("Scenery", &segment->transform());
     JuxInGameObject* onScenery = Spawn("Coin", &scenery->transform());
-    auto* trigger = scenery->gameObject().GetComponentInChildren<TriggerAnimation>(true);
-    auto* ownTrigger = segment->gameObject().AddComponent<TriggerAnimation>();
+    Effects();
+    TriggerAnimation* trigger = WithEffect(scenery->gameObject().GetComponentInChildren<TriggerAnimation>(true));
+    TriggerAnimation* ownTrigger = WithEffect(segment->gameObject().AddComponent<TriggerAnimation>());
+    engine::Pool& effects = game::EffectManager::effectPool();
+    engine::GameObject* sceneryFx = trigger->currentFxObjs.at(0).Get();
+    engine::GameObject* ownFx = ownTrigger->currentFxObjs.at(0).Get();
     engine::Pool& boxPool = engine::Pools::Get(MaterialPoolManager::POOL_NAME);
 
     segment->Despawn();
@@ -231,8 +260,9 @@ TEST_P(TrackObjectTest, DespawningASegmentTakesEverythingOnItToItsOwnPool) {
     EXPECT_FALSE(boxPool.IsSpawned(box->gameObject()));
     EXPECT_EQ(boxPool.DespawnedCount("ItemBox"), 1u) << "the box goes to its own pool";
     EXPECT_EQ(Default().DespawnedCount("Coin"), 2u);
-    EXPECT_EQ(trigger->DetachCount(), 1) << "effects detached before the return";
-    EXPECT_EQ(ownTrigger->DetachCount(), 0) << "not the despawned object's own";
+    EXPECT_FALSE(effects.IsSpawned(*sceneryFx)) << "effects detached before the return";
+    EXPECT_TRUE(trigger->currentFxObjs.empty());
+    EXPECT_TRUE(effects.IsSpawned(*ownFx)) << "not the despawned object's own";
 
     segment->Despawn();
     EXPECT_EQ(Default().DespawnedCount("Road"), 1u) << "a second return changes nothing";
