@@ -71,6 +71,7 @@
 namespace game {
 
 class JuxInGameManager;
+class JuxInGameItem;
 class JuxInGameObject;
 struct JuxInGameConfigCSV;
 class PlatformNode;
@@ -403,6 +404,10 @@ private:
     void MoveToLane(float target);
     void SmashObject(engine::Transform* target);
     void SpawnLooseEffect(const std::string& name, float time, engine::Vector3 position);
+    // A touched pickup's effect by its kind.
+    void TakeItem(JuxInGameItem& item);
+    // In a boss battle a rocket flies at the boss's pot.
+    void TakeRocket();
     engine::Vector3 ProbePoint(const engine::Ref<engine::Transform>& probe, engine::Vector3 local) const;
     engine::Vector3 ProbePoint(const engine::Ref<engine::GameObject>& probe, engine::Vector3 local) const;
     engine::Routine StartRoutine();

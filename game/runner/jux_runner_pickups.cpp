@@ -9,12 +9,22 @@
 #include "engine/core/time.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/data/item_data_manager.hpp"
+#include "game/data/material_data_manager.hpp"
+#include "game/profile/user_task_manager.hpp"
+#include "game/runner/game_data_manager.hpp"
+#include "game/runner/game_ui_manager.hpp"
+#include "game/runner/jux_in_game_item.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_runner_controller.hpp"
+#include "game/runner/ui/running.hpp"
 
 namespace game {
 
 namespace {
+
+void PlaySound(SoundManager::EFFECT effect) {
+    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(effect);
+}
 
 void PlayCamera(const std::string& name) {
     if (JuxInGameManager* manager = JuxInGameManager::Current()) manager->PlayAnimation(name, 0.0f);
@@ -32,7 +42,90 @@ float JuxRunnerController::ChainedCoinPitch(float now) {
     return pitch;
 }
 
-void JuxRunnerController::CheckItems(engine::Vector3, engine::Vector3, float) {}
+void JuxRunnerController::CheckItems(engine::Vector3 start, engine::Vector3 end, float radius) {
+    JuxInGameManager* manager = JuxInGameManager::Current();
+    const bool vacuum = manager && manager->RunningItemValidity(ToInt(ITEM_PREDEFINED_ID::II_VACUUM_CLEANER));
+    // A copy: an effect may spawn or despawn items meanwhile.
+    const JuxInGameItem::ItemList items = *JuxInGameItem::m_items;
+    for (const engine::Ref<JuxInGameItem>& ref : items) {
+        JuxInGameItem* item = ref.Get();
+        if (!item || !item->IsActiveItem()) continue;
+        const float d = engine::Vector3::Distance(end, item->transform().Position()) - 1.0f;
+        if (d < radius) {
+            TakeItem(*item);
+            // Every kind shrinks away, also those without an effect.
+            item->disappearTimer = 1.0f;
+        } else if (vacuum && d < kMagnetReach && item->m_type == JuxInGameObject::TYPE::Coin) {
+            item->SetMagnetized(&transform(), transform().InverseTransformPoint(start));
+        }
+    }
+}
+
+void JuxRunnerController::TakeItem(JuxInGameItem& item) {
+    using TYPE = JuxInGameObject::TYPE;
+    JuxInGameManager* manager = JuxInGameManager::Current();
+    switch (item.m_type) {
+        case TYPE::Material: {
+            const auto* box = dynamic_cast<const InGameMaterialItem*>(&item);
+            const int32_t id = box ? box->material_id_ : -1;
+            if (const MaterialDataManager::MaterialDataPtr row =
+                    MaterialDataManager::Instance().GetMaterialDataByID(id)) {
+                GameDataManager::Instance().AddMaterial(row->id_, 1);
+            } else {
+                engine::Log::Warning("JuxRunnerController: a material box of unknown material " + std::to_string(id) +
+                                     " gives nothing");
+            }
+            PlaySound(SoundManager::EFFECT::IG_GET_MATERIAL);
+            AttachEffect("FX_ItemGet");
+            break;
+        }
+        case TYPE::ITEM_01:
+            if (manager) {
+                manager->OnGettingItem(ToInt(ITEM_PREDEFINED_ID::ITEM_01));
+                manager->UseItem01();
+            }
+            UserTaskManager::Instance().OnObtainCupcake();
+            break;
+        case TYPE::ITEM_02:
+            if (manager) {
+                manager->OnGettingItem(ToInt(ITEM_PREDEFINED_ID::ITEM_02));
+                manager->UseItem02();
+            }
+            UserTaskManager::Instance().OnObtainBull();
+            break;
+        case TYPE::Coin: {
+            if (manager) manager->OnGettingCoin();
+            const float pitch = ChainedCoinPitch(engine::Time::ScaledTime());
+            if (SoundManager* sound = SoundManager::Instance.Get())
+                sound->PlayEffect(SoundManager::EFFECT::Coin, pitch);
+            AttachEffect("FX_Coin", 0.0f, engine::Vector3::Up() * 1.5f);
+            break;
+        }
+        case TYPE::Magnet:
+            if (manager) manager->OnGettingItem(ToInt(ITEM_PREDEFINED_ID::II_VACUUM_CLEANER));
+            PlaySound(SoundManager::EFFECT::IG_Magnet);
+            SetMagnet(true);
+            break;
+        case TYPE::CHOCOBOX:
+        case TYPE::CANDYBOX:
+        case TYPE::EventBox:
+            if (RunningData* run = GameDataManager::Instance().GetRunningData().get()) {
+                run->AddEventBox(1);
+            } else {
+                engine::Log::Warning("JuxRunnerController: an event box with no run; not counted");
+            }
+            if (GameUIManager* hub = GameUIManager::Instance.Get()) {
+                if (auto* hud = dynamic_cast<Running*>(hub->i_objRunningUI.Get())) hud->ObtainEventboxEffect();
+            }
+            PlaySound(SoundManager::EFFECT::IG_GET_MATERIAL);
+            AttachEffect("FX_ItemGet");
+            break;
+        case TYPE::Rocket: TakeRocket(); break;
+        default: break;
+    }
+}
+
+void JuxRunnerController::TakeRocket() {}
 
 void JuxRunnerController::SetMagnet(bool on) {
     isMagnetOn = on;
