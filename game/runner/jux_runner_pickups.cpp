@@ -11,11 +11,13 @@
 #include "game/data/item_data_manager.hpp"
 #include "game/data/material_data_manager.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/runner/dynamic_platform.hpp"
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/jux_in_game_item.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_runner_controller.hpp"
+#include "game/runner/platform_builder.hpp"
 #include "game/runner/ui/running.hpp"
 
 namespace game {
@@ -170,8 +172,15 @@ void JuxRunnerController::SetMovingType(MOVING_TYPE type, bool on, float) {
 }
 
 void JuxRunnerController::OnMegaHeadStart(float remains) {
-    (void)remains;
-    if (!isJetpackOn()) SetMovingType(MOVING_TYPE::JETPACK, true);
+    if (!isJetpackOn()) {
+        SetMovingType(MOVING_TYPE::JETPACK, true);
+        return;
+    }
+    // A further one during the flight: the flight goes on; the builder hears the new end.
+    const DynamicPlatform* track = DynamicPlatform::Instance.Get();
+    if (auto* builder = track ? dynamic_cast<PlatformBuilder*>(track->m_builder.Get()) : nullptr) {
+        builder->UpdateJetpackDuration(remains);
+    }
 }
 
 void JuxRunnerController::OnExpireRunningItem(int32_t nID) {

@@ -7,7 +7,7 @@
 #include "game/core/shared_data.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_runner_controller.hpp"
-#include "game/runner/standin/platform_builder.hpp"
+#include "game/runner/track_builder.hpp"
 
 namespace game {
 
@@ -30,7 +30,7 @@ void PatternState::SetTheme(ThemaType themeType) {
         theme_id = 0;
         engine::Log::Error("PatternState: no theme row of type " + std::string(engine::EnumName(themeType)));
     }
-    if (PlatformBuilder* builder = m_builder.Get()) builder->SetTheme(themeType);
+    if (TrackBuilder* builder = m_builder.Get()) builder->SetTheme(themeType);
 }
 
 }  // namespace game

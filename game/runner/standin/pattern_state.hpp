@@ -13,11 +13,11 @@
 
 namespace game {
 
-class PlatformBuilder;
+class TrackBuilder;
 
 class PatternState : public engine::Behaviour {
 public:
-    engine::Ref<PlatformBuilder> m_builder;
+    engine::Ref<TrackBuilder> m_builder;
 
     // From the track's Init(true).
     void OnInit();
