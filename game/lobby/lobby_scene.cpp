@@ -162,6 +162,9 @@ LobbyScene BuildLobbySceneParts() {
     // The run manager of the lobby: it follows the lobby's show and hide.
     scene.runManager =
         engine::Ref<JuxInGameManager>(GameObject::Create("JuxInGameManager")->AddComponent<JuxInGameManager>());
+    // Its hero preview turns its head while the lobby's main screen shows.
+    scene.heroLookAt = engine::Ref<LookAtController>(
+        GameObject::Create("HeroPreview", &scene.runManager->transform())->AddComponent<LookAtController>());
 
     managerObject->SetActive(true);
 

@@ -15,6 +15,7 @@
 //   LobbyUIManager          the controller
 //   i_cvsPopup ...          the popup layer (BuildPopupLayer)
 //   JuxInGameManager        the run manager of the lobby (the lobby's show and hide)
+//     HeroPreview           the hero preview's LookAtController, switched by them
 //
 // A script taps the language button at "Canvas_Lobby/i_UILobby/Button_Language".
 // It reaches a run with "Canvas_Lobby/i_UILobby/Button_Run", then
@@ -27,6 +28,7 @@
 #include "engine/ui/selectable.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
+#include "game/runner/look_at_controller.hpp"
 #include "game/runner/ui/world_map_ui.hpp"
 #include "game/ui/popup/popup_factory.hpp"
 
@@ -42,6 +44,7 @@ struct LobbyScene {
     engine::Ref<WorldMap_UI> worldMap;
     PopupLayer popups;
     engine::Ref<JuxInGameManager> runManager;
+    engine::Ref<LookAtController> heroLookAt;
 };
 
 // Builds the lobby's own objects and the popup layer into the active scene

@@ -19,6 +19,7 @@
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/in_game_time_manager.hpp"
+#include "game/runner/look_at_controller.hpp"
 #include "game/ui/popup/back_button_handler.hpp"
 
 namespace game {
@@ -289,12 +290,12 @@ void JuxInGameManager::NotifyTaskManager_OnBump(float x, int32_t type) {
 
 void JuxInGameManager::Event_OnLobbyMainShow() {
     m_lobbyIsShowing = true;
-    if (LookAtController* lookAt = LookAtController::Instance.Get()) lookAt->SetInteractionEnable(true);
+    LookAtController::SetInteractionEnable(true);
 }
 
 void JuxInGameManager::Event_OnLobbyMainHide() {
     m_lobbyIsShowing = false;
-    if (LookAtController* lookAt = LookAtController::Instance.Get()) lookAt->SetInteractionEnable(false);
+    LookAtController::SetInteractionEnable(false);
 }
 
 void JuxInGameManager::ShakeCamera(float time, engine::Vector3 amount) {

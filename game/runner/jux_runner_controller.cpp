@@ -297,7 +297,11 @@ void JuxRunnerController::AttachEffect(const std::string& effectName, float dest
     }
     EffectManager::Handle effect = manager->Spawn(effectName, destroyTime);
     if (!effect) return;
-    if (auto* follower = effect->GetComponent<JuxInGameEffect>()) follower->SetTarget(&transform(), offset);
+    // An effect template without its follower gets one, so every attached
+    // effect stays with the hero; it is kept for the instance's next hand-outs.
+    auto* follower = effect->GetComponent<JuxInGameEffect>();
+    if (!follower) follower = effect->AddComponent<JuxInGameEffect>();
+    follower->SetTarget(&transform(), offset);
     // A timed effect stays recorded after it went back; its handle is then stale.
     effects[effectName] = effect;
 }

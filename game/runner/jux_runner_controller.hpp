@@ -71,6 +71,7 @@
 namespace game {
 
 class JuxInGameManager;
+class JuxInGameItem;
 class JuxInGameObject;
 struct JuxInGameConfigCSV;
 class PlatformNode;
@@ -156,6 +157,8 @@ public:
     engine::Ref<engine::GameObject> obj_fx_boost;
     engine::Ref<engine::GameObject> obj_fx_shield;
     engine::Ref<engine::GameObject> obj_fx_shield_broken;
+    // The rocket a rocket pickup shoots at the boss (copied).
+    engine::Ref<engine::GameObject> obj_fx_rocket;
     // In front of the runner: the far end of the front test and of the jam check.
     engine::Ref<engine::Transform> pos_front;
     engine::Ref<engine::Transform> pos_closeFront;
@@ -210,6 +213,13 @@ public:
 
     // Indexed by MOVING_TYPE (the first three).
     std::array<bool, 4> m_movingTypeOn{};
+    bool isPrevBoad = false;   // never set
+    bool isPrevShoes = false;  // never set
+
+    // Pickups: the chained-coin sound and the magnet's look.
+    float coinPitchTimer = 0.0f;
+    float coinPitch = 0.0f;
+    bool isMagnetOn = false;
     State m_state = State::Idle;
     float stateChangedTime = 0.0f;
     float startTime = 0.0f;
@@ -269,6 +279,20 @@ public:
     void Down() override;
     void SpecialJumpEnd();
 
+    // ---- pickups, items and vehicles (jux_runner_pickups.cpp) ----
+    static constexpr float kPickupRadius = 0.6f;
+    // Coins within this distance are pulled in while the vacuum item runs.
+    static constexpr float kMagnetReach = 10.0f;
+    static constexpr float kCoinChainSeconds = 0.3f;
+    // The sweep over the live pickups from `start` to `end`.
+    void CheckItems(engine::Vector3 start, engine::Vector3 end, float radius);
+    // The pitch of a coin taken at `now`, remembered for the next one.
+    float ChainedCoinPitch(float now);
+    // The duration is not used.
+    void SetMovingType(MOVING_TYPE type, bool on, float duration = 0.0f);
+    void RideBoard(bool on) { SetMovingType(MOVING_TYPE::BOARD, on); }
+    void SetMagnet(bool on);
+
     // ---- collisions and death ----
     COLLISION_DIRECTION FrontCollision(engine::Transform* target);
     void BlowObject(engine::Transform* target);
@@ -290,8 +314,8 @@ public:
     void InitBoard(engine::GameObject* board) override;
     bool HasModel() const override { return m_model.IsAlive(); }
     void Revival() override;
-    void OnExpireRunningItem(int32_t) override {}
-    void OnMegaHeadStart(float) override {}
+    void OnExpireRunningItem(int32_t nID) override;
+    void OnMegaHeadStart(float remains) override;
     void PlayBoostRunAnimation(bool run) override;
     void ReleaseModel() override;
     void ShowBoostEffect(bool show) override;
@@ -380,6 +404,10 @@ private:
     void MoveToLane(float target);
     void SmashObject(engine::Transform* target);
     void SpawnLooseEffect(const std::string& name, float time, engine::Vector3 position);
+    // A touched pickup's effect by its kind.
+    void TakeItem(JuxInGameItem& item);
+    // In a boss battle a rocket flies at the boss's pot.
+    void TakeRocket();
     engine::Vector3 ProbePoint(const engine::Ref<engine::Transform>& probe, engine::Vector3 local) const;
     engine::Vector3 ProbePoint(const engine::Ref<engine::GameObject>& probe, engine::Vector3 local) const;
     engine::Routine StartRoutine();

@@ -609,9 +609,14 @@ void JuxRunnerController::Update() {
     onPlatform = engine::Ref<PlatformNode>(track->Convert(platformPos, next, forward, up, right, center));
     gravity = up;
     Vector3 ground = next - up * platformPos.y;
-    UpdatePhysics(dt, current, next, ground, forward, right, center, up);
+    const bool wasRunning = running();
+    const COLLISION_DIRECTION hit = UpdatePhysics(dt, current, next, ground, forward, right, center, up);
     forwardAtHit = forward;
-    // Pickups come with the items; the sweep has nothing to take yet.
+    // Not on a frame that killed the hero, nor after a frontal hit.
+    if (player && wasRunning && running() && hit != COLLISION_DIRECTION::FRONT) {
+        const Vector3 from = current + up * sphereRadius;
+        CheckItems(from, from + (next - current), kPickupRadius);
+    }
     UpdateInvincibleTime();
     transform().SetPosition(next);
     if (running()) {

@@ -6,7 +6,6 @@
 // - OpeningContorller: the opening; once the run has entered START_INGAME it
 //   waits one frame of running time, points the camera at the hero, enters
 //   PLAYING and tells the hub the play has started.
-// - LookAtController: the hero preview's look-at; keeps its switch.
 // - TutorialController: the runner tutorial; never runs, so instance_ stays none.
 // Callers hold them as optional references: a missing one is skipped.
 
@@ -62,19 +61,6 @@ protected:
 
 private:
     bool m_bRunning = false;
-};
-
-class LookAtController : public engine::Behaviour {
-public:
-    static inline engine::Ref<LookAtController> Instance;
-    void SetInteractionEnable(bool enable) { m_bInteraction = enable; }
-    bool InteractionEnabled() const { return m_bInteraction; }
-
-protected:
-    void Awake() override { Instance = engine::Ref<LookAtController>(this); }
-
-private:
-    bool m_bInteraction = false;
 };
 
 class TutorialController : public engine::Behaviour {

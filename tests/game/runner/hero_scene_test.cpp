@@ -13,9 +13,11 @@
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "game/core/resource_catalog.hpp"
+#include "game/lobby/lobby_ui_manager.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/runner/in_game_scene.hpp"
 #include "game/runner/jux_runner_controller.hpp"
+#include "game/runner/look_at_controller.hpp"
 #include "game/runner/standin/test_runner_controller.hpp"
 #include "tests/game/runner/run_fixture.hpp"
 
@@ -198,6 +200,27 @@ TEST_F(RealHeroTest, LeavingTheRunSceneTakesTheHeroAndItsModelAlong) {
     EXPECT_TRUE(second->HasModel());
     for (int i = 0; i < 30; ++i) Step();
     EXPECT_EQ(second->GetRunnerState(), game::RunnerController::State::Running);
+}
+
+// The lobby's hero preview turns its head only while the lobby's main
+// screen shows; once its scene is gone the lobby's events reach the run's
+// manager, whose switch then finds no controller to touch.
+TEST_F(RealHeroTest, TheLobbysShowAndHideSwitchThePreviewsLookAtAndTouchNothingOnceItIsGone) {
+    BootToLobby();
+    const engine::Ref<game::LookAtController> preview = game::LookAtController::Instance;
+    ASSERT_TRUE(preview) << "the lobby's hero preview has no look-at controller";
+    game::LobbyUIManager::Event_OnLobbyMainHide->Raise();
+    EXPECT_FALSE(game::LookAtController::interactionEnabled);
+    game::LobbyUIManager::Event_OnLobbyMainShow->Raise();
+    EXPECT_TRUE(game::LookAtController::interactionEnabled);
+
+    StartRunFromLobby();
+    EXPECT_FALSE(preview) << "the preview outlived the lobby scene";
+    EXPECT_FALSE(game::LookAtController::Instance);
+    game::LobbyUIManager::Event_OnLobbyMainHide->Raise();
+    EXPECT_FALSE(game::LookAtController::interactionEnabled);
+    game::LookAtController::SetInteractionEnable(true);
+    EXPECT_TRUE(game::LookAtController::interactionEnabled);
 }
 
 // The session's word for the hero, from either kind: it decides the kind the
