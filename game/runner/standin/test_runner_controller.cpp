@@ -120,6 +120,7 @@ void TestRunnerController::OnStateChanged(InGameManager::STATE state) {
             m_distance = 0.0f;
             m_nextEvent = 0;
             m_flightLeft = 0.0f;
+            m_openingSpeed = 1.0f;
             break;
         default: break;
     }
@@ -169,7 +170,7 @@ void TestRunnerController::ReleaseModel() {
 
 void TestRunnerController::Update() {
     if (m_state != State::Running) return;
-    const float step = schedule.speed * engine::Time::DeltaTime();
+    const float step = schedule.speed * m_openingSpeed * engine::Time::DeltaTime();
     if (m_flightLeft > 0.0f) m_flightLeft = std::max(0.0f, m_flightLeft - engine::Time::DeltaTime());
     m_distance += step;
     transform().SetLocalPosition({0.0f, 0.0f, m_distance});

@@ -67,6 +67,7 @@ public:
     void Revival() override;
     void OnExpireRunningItem(int32_t nID) override;
     void OnMegaHeadStart(float duration) override;
+    void SetOpeningSpeed(float factor) override { m_openingSpeed = factor; }
     void PlayBoostRunAnimation(bool isRun) override { m_boostRun = isRun; }
     void ReleaseModel() override;
     void ShowBoostEffect(bool show) override { m_boostEffect = show; }
@@ -89,6 +90,7 @@ private:
     float m_distance = 0.0f;
     size_t m_nextEvent = 0;
     float m_flightLeft = 0.0f;
+    float m_openingSpeed = 1.0f;
     engine::Ref<engine::GameObject> m_model;
     engine::Ref<engine::GameObject> m_board;
     int32_t m_characterId = -1;
