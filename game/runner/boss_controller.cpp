@@ -136,7 +136,10 @@ void BossController::FixedUpdate() {
     Vector3 up = Vector3::Up();
     Vector3 right{};
     Vector3 center{};
-    if (DynamicPlatform* track = Track()) track->Convert(m_trackPosition, position, forward, up, right, center);
+    DynamicPlatform* track = Track();
+    // Without a track there is nowhere to stand: it stays where it is.
+    if (!track) return;
+    track->Convert(m_trackPosition, position, forward, up, right, center);
     transform().SetRotation(engine::Quaternion::LookRotation(forward, up));
 
     using Opening = OpeningContorller::OpeningState;

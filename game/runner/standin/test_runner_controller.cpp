@@ -118,6 +118,7 @@ void TestRunnerController::OnStateChanged(InGameManager::STATE state) {
         case InGameManager::STATE::START_INGAME:
             m_state = State::Running;
             m_distance = 0.0f;
+            m_playDistance = 0.0f;
             m_nextEvent = 0;
             m_flightLeft = 0.0f;
             m_openingSpeed = 1.0f;
@@ -177,8 +178,9 @@ void TestRunnerController::Update() {
     JuxInGameManager* manager = JuxInGameManager::Current();
     if (!manager || !manager->isPlaying()) return;
     manager->AddScore(step);
+    m_playDistance += step;
     while (m_state == State::Running && m_nextEvent < schedule.events.size() &&
-           schedule.events[m_nextEvent].distance <= m_distance) {
+           schedule.events[m_nextEvent].distance <= m_playDistance) {
         Meet(schedule.events[m_nextEvent++]);
     }
 }
@@ -189,7 +191,7 @@ void TestRunnerController::Meet(const TestHeroSchedule::Event& event) {
     switch (event.kind) {
         case TestHeroSchedule::Kind::Death:
             m_state = State::Death;
-            engine::Log::Trace("hero dead at " + std::to_string(static_cast<int>(m_distance)));
+            engine::Log::Trace("hero dead at " + std::to_string(static_cast<int>(m_playDistance)));
             manager->OnCharacterDead(this);
             return;
         case TestHeroSchedule::Kind::Material: GameDataManager::Instance().AddMaterial(event.id, 1); return;

@@ -3,9 +3,9 @@
 // runner and stays on as a test double: it runs straight down the middle
 // lane at the schedule's speed while its state is Running, adds its distance
 // to the score while the run is PLAYING, and meets what its schedule lists
-// at each distance: a pickup (through the run manager, as the real hero's
-// pickup check would), a hair material, or its death. Scripts then only
-// press buttons.
+// at each distance of play (run since PLAYING began; it also runs through
+// the opening, at the opening's speed factor, but meets nothing there): a pickup (through the run manager, as the real
+// hero's pickup check would), a hair material, or its death. Scripts then only press buttons.
 //
 // The schedule is a JSON text resource:
 //   { "speed": 12, "events": [ { "distance": 20, "pickup": "COIN" },
@@ -88,6 +88,7 @@ private:
 
     State m_state = State::Idle;
     float m_distance = 0.0f;
+    float m_playDistance = 0.0f;
     size_t m_nextEvent = 0;
     float m_flightLeft = 0.0f;
     float m_openingSpeed = 1.0f;

@@ -47,6 +47,8 @@ protected:
         hero = Make<HeroDouble>("Runner");
         camera->m_runner = engine::Ref<game::RunnerController>(hero);
         boss = Make<game::BossController>("Boss");
+        // Held where each test puts it: a running boss would take its own place ahead.
+        boss->SetEnabled(false);
         camera->m_boss = engine::Ref<game::BossController>(boss);
         SetState(STATE::START_INGAME);
     }
