@@ -5,6 +5,7 @@
 #include "engine/scene/scene_manager.hpp"
 #include "game/boot/scene_names.hpp"
 #include "game/runner/in_game_scene.hpp"
+#include "game/runner/track_scene.hpp"
 
 namespace app {
 
@@ -32,6 +33,9 @@ void RegisterBootServices(engine::SessionRunner& runner, const std::shared_ptr<F
     });
     runner.RegisterService("hero", [](const engine::ServiceCall& call) {
         return call.args.size() == 1 && game::SelectInGameHero(call.args[0]);
+    });
+    runner.RegisterService("track", [](const engine::ServiceCall& call) {
+        return call.args.size() == 1 && game::SelectInGameTrack(call.args[0]);
     });
     runner.RegisterService("restart", [](const engine::ServiceCall& call) {
         if (!call.args.empty()) return false;

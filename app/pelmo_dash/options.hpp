@@ -32,7 +32,8 @@ inline constexpr ServiceUsage kGameServices[] = {{"clock", "set DATE TIME|advanc
                                                  {"country", "CODE"},
                                                  {"online", "0|1"},
                                                  {"restart", ""},
-                                                 {"hero", "test|real"}};
+                                                 {"hero", "test|real"},
+                                                 {"track", "test|real"}};
 inline constexpr ServiceUsage kDemoServices[] = {{"clock", "set DATE TIME|advance N minutes|hours|days"},
                                                  {"mark", "WORDS"}};
 

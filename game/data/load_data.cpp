@@ -30,6 +30,7 @@
 #include "game/data/my_info_data_manager.hpp"
 #include "game/data/pattern_item_data_manager.hpp"
 #include "game/data/placeholder_table_loader.hpp"
+#include "game/data/platform_data_loader.hpp"
 #include "game/data/product_data_manager.hpp"
 #include "game/data/score_bonus_data_manager.hpp"
 #include "game/data/thema_data_manager.hpp"
@@ -96,7 +97,7 @@ const std::array<ListEntry, LoadData::DATA_LOADER_COUNT> kList = {{
     {DataType::STRING, S(SG::ITEM), "ItemStringLoader", "", &MakeItemStringLoader},
     {DataType::STRING, S(SG::COUNTRY), "CountryDataLoader", "", &MakeCountryDataLoader},
     {DataType::STRING, S(SG::VEHICLE_NAME), "VehicleDataStringLoader", "", &MakeVehicleDataStringLoader},
-    {DataType::INGAME, I(IG::PLATFORM_DATA), "PlatformDataLoader", "Platform Data Loaded : "},
+    {DataType::INGAME, I(IG::PLATFORM_DATA), "PlatformDataLoader", "", &MakePlatformDataLoader},
     {DataType::INGAME, I(IG::PATTERNITEM_DATA), "PatternItemDataManager", "", &MakePatternItemDataLoader},
     {DataType::INGAME, I(IG::CONFING), "JuxInGameConfig", "", &MakeJuxInGameConfigLoader},
 }};

@@ -58,6 +58,8 @@ public:
     // Every item's template in that theme, in table order, without empty
     // names and without repeats (the first place is kept).
     std::vector<std::string> GetPattermItemTemplateNamesByThema(ThemaType type) const;
+    // Every item by name, in table order; none before a load.
+    const PatternItemMap* Items() const { return m_PatternItemDatas ? &*m_PatternItemDatas : nullptr; }
 
 private:
     friend class engine::LazySingleton<PatternItemDataManager>;

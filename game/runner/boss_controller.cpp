@@ -16,8 +16,8 @@
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/opening_controller.hpp"
 #include "game/runner/pattern_state.hpp"
+#include "game/runner/platform_builder.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/platform_builder.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 
 namespace game {
@@ -306,21 +306,36 @@ PatternState* BossController::Patterns() const {
 }
 
 PlatformBuilder* BossController::Builder() const {
+    // The test track's builder has no rows: the boss takes none there.
     DynamicPlatform* track = Track();
-    return track ? track->m_builder.Get() : nullptr;
+    return track ? dynamic_cast<PlatformBuilder*>(track->m_builder.Get()) : nullptr;
 }
 
 // ---- The builder's rows and the HUD's displays.
 
 int BossController::TakeRow(bool& isFiveLine, bool allowThrow) {
-    (void)isFiveLine;
-    (void)allowThrow;
-    return 0;
+    PlatformBuilder* builder = Builder();
+    if (!builder) return 0;
+    return static_cast<int>(builder->CreateObject(curObstacleZ, isFiveLine, 6, allowThrow).size());
 }
 
-void BossController::LayBoostCoin(Vector3 trackPosition) { (void)trackPosition; }
+void BossController::LayBoostCoin(Vector3 trackPosition) {
+    PlatformBuilder* builder = Builder();
+    DynamicPlatform* track = Track();
+    PlatformNode* latest = track ? track->TheLatest() : nullptr;
+    if (!builder || !latest) return;
+    engine::GameObject* coin = DynamicPlatform::defaultPool().Spawn("Coin", &latest->transform());
+    if (!coin) {
+        engine::Log::Error("BossController: no \"Coin\" in the pool \"Default\"; the boost trail has a gap");
+        return;
+    }
+    builder->AddToPlatform(&coin->transform(), &latest->transform(), trackPosition, false, true);
+}
 
-void BossController::MarkBattleCleared() {}
+void BossController::MarkBattleCleared() {
+    DynamicPlatform* track = Track();
+    if (TrackBuilder* builder = track ? track->m_builder.Get() : nullptr) builder->isBossBattleClear = true;
+}
 
 void BossController::InitHpDisplay(bool shown, int maxHp) {
     (void)shown;

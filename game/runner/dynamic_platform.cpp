@@ -14,7 +14,6 @@
 #include "game/runner/jux_runner_controller.hpp"
 #include "game/runner/pattern_state.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/platform_builder.hpp"
 
 namespace game {
 
@@ -44,7 +43,7 @@ void DynamicPlatform::Init(bool ingameStart) {
     engine::StopAllRoutines(*this);
     FlushPools();
     m_stallLogged = false;
-    if (PlatformBuilder* builder = m_builder.Get()) {
+    if (TrackBuilder* builder = m_builder.Get()) {
         builder->Init(ingameStart);
     } else {
         engine::Log::Error("DynamicPlatform: no builder; the track stays empty");
@@ -96,7 +95,7 @@ void DynamicPlatform::UpdatePlayerPosition(Vector3 pos) {
 
 PlatformNode* DynamicPlatform::AttachNewPlatform(PlatformNode* previous) {
     const Vector3 start = previous ? previous->GetMax() : Vector3::Zero();
-    PlatformBuilder* builder = m_builder.Get();
+    TrackBuilder* builder = m_builder.Get();
     if (!builder) return nullptr;
     PlatformNode* node = builder->NewPlatform(start);
     if (!node) return nullptr;
@@ -107,7 +106,7 @@ PlatformNode* DynamicPlatform::AttachNewPlatform(PlatformNode* previous) {
 
 void DynamicPlatform::DisposePlatform(PlatformNode* g) {
     if (!g) return;
-    if (PlatformBuilder* builder = m_builder.Get()) builder->Dispose(g->GetMax().z);
+    if (TrackBuilder* builder = m_builder.Get()) builder->Dispose(g->GetMax().z);
     std::erase_if(platformList, [g](const engine::Ref<PlatformNode>& ref) { return ref.Get() == g || !ref.Get(); });
     g->Despawn();
 }
@@ -177,7 +176,7 @@ engine::Routine DynamicPlatform::DelayedBlowup(float delay, Vector3 center, floa
 }
 
 const PlatformObject* DynamicPlatform::GetPlatformObject(float z) const {
-    const PlatformBuilder* builder = m_builder.Get();
+    const TrackBuilder* builder = m_builder.Get();
     return builder ? builder->GetPlatformObject(z) : nullptr;
 }
 

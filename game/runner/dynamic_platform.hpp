@@ -20,15 +20,15 @@
 #include "engine/pool/pool.hpp"
 #include "engine/routine/routine.hpp"
 #include "game/runner/in_game_manager.hpp"
+#include "game/runner/track_builder.hpp"
 #include "game/runner/track_space.hpp"
 
 namespace game {
 
 class BossController;
-class PlatformBuilder;
+class TrackBuilder;
 class PatternState;
 class JuxInGameObject;
-struct PlatformObject;
 
 class DynamicPlatform : public engine::Behaviour, public TrackSpace {
     ENGINE_HANDLERS(DynamicPlatform, engine::Behaviour, table) {
@@ -43,7 +43,8 @@ public:
     float cameraFar = 130.0f;
     float cameraFogStart = 70.0f;
     engine::Ref<BossController> obj_boss_;
-    engine::Ref<PlatformBuilder> m_builder;
+    // The pattern builder, or the test track's stand-in.
+    engine::Ref<TrackBuilder> m_builder;
     engine::Ref<PatternState> patternState;
 
     // INITIALIZED and LOBBY leave an empty track; START_INGAME lays a fresh one.

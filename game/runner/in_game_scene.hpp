@@ -17,7 +17,8 @@
 //     Boss                     the boss (stand-in)
 //     PlatformPoolRegister     the segment templates into the pool "Default" (track_scene.hpp)
 //     DynamicPlatform          the track, streamed around the hero
-//       PlatformBuilder        the segments and the test layout's obstacles (stand-in)
+//       PlatformBuilder        the segments and the pattern rows (or, on request, the test track's layout)
+//     PatternItemPoolManager   the theme's pattern item templates into the pool "Default"
 //     PatternState             the run start's distances and theme (stand-in)
 //     TwistPlatformController  the bend of the drawn track
 //     Opening                  the opening (stand-in)

@@ -7,11 +7,12 @@
 #include "engine/text/enum_names.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/data/jux_in_game_config.hpp"
+#include "game/data/platform_data_loader.hpp"
 #include "game/runner/boss_controller.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_runner_controller.hpp"
-#include "game/runner/standin/platform_builder.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
+#include "game/runner/track_builder.hpp"
 
 namespace game {
 
@@ -85,9 +86,26 @@ BossController* PatternState::Boss() const {
     return manager ? manager->m_boss.Get() : nullptr;
 }
 
-void PatternState::RequestBattle() {}
+void PatternState::RequestBattle() {
+    if (TrackBuilder* builder = m_builder.Get()) {
+        builder->isBossBattleStart = true;
+    } else {
+        engine::Log::Error("PatternState: no builder; the boss battle is not started");
+    }
+}
 
-void PatternState::HandOverPatterns() {}
+void PatternState::OnDrawGroup(std::string_view group) {
+    if (group == m_drawGroup) return;
+    m_drawGroup = std::string(group);
+    engine::Log::Trace("pattern " + m_drawGroup);
+}
+
+void PatternState::HandOverPatterns() {
+    m_drawGroup.clear();
+    OnDrawGroup(engine::EnumName(m_PatternType));
+    PlatformDataLoader::Instance().SetCurrentPatterns(engine::EnumName(m_PatternType),
+                                                      engine::EnumName(GetCurrentThemaType()));
+}
 
 void PatternState::VisitReferences(engine::ReferenceVisitor& visitor) {
     visitor(m_builder);
@@ -103,7 +121,7 @@ void PatternState::SetTheme(ThemaType themeType) {
         theme_id = 0;
         engine::Log::Error("PatternState: no theme row of type " + std::string(engine::EnumName(themeType)));
     }
-    if (PlatformBuilder* builder = m_builder.Get()) builder->SetTheme(themeType);
+    if (TrackBuilder* builder = m_builder.Get()) builder->SetTheme(themeType);
 }
 
 }  // namespace game

@@ -6,8 +6,13 @@
 // "ChangeThemeDistance" of run distance; easiest and beach runs never ask.
 // The battle itself starts at the builder's next segment cycle and ends in
 // the boss, which restarts the count (UpdateThemaDistance).
+//
+// Trace line: `pattern <group>` at the run start and whenever the builder's
+// rows come from another group (Boss, Boss_Rocket, Boss_Clear and back).
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
@@ -18,14 +23,14 @@
 namespace game {
 
 class BossController;
-class PlatformBuilder;
+class TrackBuilder;
 
 class PatternState : public engine::Behaviour {
 public:
     using PatternType = game::PatternType;
 
     // The builder asked to start a battle; it also gets the run's theme.
-    engine::Ref<PlatformBuilder> m_builder;
+    engine::Ref<TrackBuilder> m_builder;
     // Read for a battle already on; the run manager's boss when unset.
     engine::Ref<BossController> m_boss;
 
@@ -55,6 +60,9 @@ public:
     // The difficulty for a run distance by the tuning's three thresholds; nothing in a run calls it.
     void CheckPattern(float distance);
 
+    // The builder draws its next rows from `group`: a change of group is traced.
+    void OnDrawGroup(std::string_view group);
+
     // The run distance of the live run's hero (the real hero's own count;
     // the test hero's track distance); 0 without one.
     static float RunDistance();
@@ -71,6 +79,7 @@ private:
     // The run's groups, filtered by its theme, to the pattern table.
     void HandOverPatterns();
     ThemaType m_themeType = ThemaType::None;
+    std::string m_drawGroup;
 };
 
 }  // namespace game

@@ -5,16 +5,20 @@
 #include <vector>
 
 #include "engine/core/log.hpp"
+#include "engine/core/world_local.hpp"
 #include "engine/json/json.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/resource/resources.hpp"
 #include "engine/scene/instantiate.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/pattern_item_pool_manager.hpp"
+#include "game/runner/pattern_item_templates.hpp"
 #include "game/runner/pattern_state.hpp"
+#include "game/runner/platform_builder.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/standin/obstacle_standins.hpp"
-#include "game/runner/standin/platform_builder.hpp"
+#include "game/runner/standin/test_platform_builder.hpp"
 #include "game/runner/track_scenery.hpp"
 
 namespace game {
@@ -23,6 +27,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 namespace {
+
+constinit engine::WorldLocal<TrackKind> s_trackKind{};
 
 constexpr const char* kModelFolder = "ArtResources/Prefabs/InGame/";
 constexpr float kTrackWidth = 16.5f;
@@ -167,6 +173,24 @@ void RegisterObstacleTemplates(GameObject& holder) {
     }
 }
 
+void SetInGameTrack(TrackKind kind) { *s_trackKind = kind; }
+
+TrackKind InGameTrack() { return *s_trackKind; }
+
+bool SelectInGameTrack(std::string_view word) {
+    if (word == "real") {
+        SetInGameTrack(TrackKind::Real);
+    } else if (word == "test") {
+        SetInGameTrack(TrackKind::Test);
+    } else {
+        engine::Log::Error("track: \"" + std::string(word) + "\" is neither real nor test; the run keeps the " +
+                           (InGameTrack() == TrackKind::Test ? "test" : "real") + " track");
+        return false;
+    }
+    engine::Log::Info(std::string("track: the run builds the ") + (word == "real" ? "real" : "test") + " track");
+    return true;
+}
+
 engine::Ref<DynamicPlatform> BuildTrack(GameObject& manager) {
     const TrackSceneData data = LoadSceneData();
 
@@ -186,12 +210,25 @@ engine::Ref<DynamicPlatform> BuildTrack(GameObject& manager) {
     auto* track = trackObject->AddComponent<DynamicPlatform>();
     track->cameraFar = data.cameraFar;
     track->cameraFogStart = data.cameraFogStart;
-    auto* builder = GameObject::Create("PlatformBuilder", &trackObject->transform())->AddComponent<PlatformBuilder>();
-    builder->layout = TestTrackLayout::Load();
-    builder->m_track = engine::Ref<DynamicPlatform>(track);
+    GameObject* builderObject = GameObject::Create("PlatformBuilder", &trackObject->transform());
+    TrackBuilder* builder = nullptr;
+    if (InGameTrack() == TrackKind::Test) {
+        auto* test = builderObject->AddComponent<TestPlatformBuilder>();
+        test->layout = TestTrackLayout::Load();
+        test->m_track = engine::Ref<DynamicPlatform>(track);
+        builder = test;
+    } else {
+        auto* real = builderObject->AddComponent<PlatformBuilder>();
+        real->m_track = engine::Ref<DynamicPlatform>(track);
+        builder = real;
+        auto* items = GameObject::Create("PatternItemPoolManager", &manager.transform(), false)
+                          ->AddComponent<PatternItemPoolManager>();
+        items->patternTemplates = BuildPatternItemTemplates(*templates);
+        items->gameObject().SetActive(true);
+    }
     auto* state = GameObject::Create("PatternState", &manager.transform())->AddComponent<PatternState>();
-    state->m_builder = engine::Ref<PlatformBuilder>(builder);
-    track->m_builder = engine::Ref<PlatformBuilder>(builder);
+    state->m_builder = engine::Ref<TrackBuilder>(builder);
+    track->m_builder = engine::Ref<TrackBuilder>(builder);
     track->patternState = engine::Ref<PatternState>(state);
 
     auto* twist =

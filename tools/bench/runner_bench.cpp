@@ -19,7 +19,7 @@
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_runner_controller.hpp"
-#include "game/runner/standin/platform_builder.hpp"
+#include "game/runner/standin/test_platform_builder.hpp"
 #include "game/runner/track_scene.hpp"
 
 namespace {
@@ -54,8 +54,10 @@ void BM_RunnerFrame(benchmark::State& state) {
     // Frontal hits are harmless, so the hero runs for as long as the benchmark does.
     runner->invincible = true;
     manager->m_runner = engine::Ref<game::RunnerController>(runner);
+    game::SetInGameTrack(game::TrackKind::Test);
     game::DynamicPlatform* track = game::BuildTrack(manager->gameObject()).Get();
-    track->m_builder->layout = game::TestTrackLayout::Parse(kDenseLayout, "bench");
+    static_cast<game::TestPlatformBuilder*>(track->m_builder.Get())->layout =
+        game::TestTrackLayout::Parse(kDenseLayout, "bench");
     world.Step();
     manager->SetState(game::InGameManager::STATE::START_INGAME);
     world.Step();

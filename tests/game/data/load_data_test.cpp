@@ -322,17 +322,19 @@ TEST_F(LoadDataTest, StandInsKeepTheTextAndConfigurationGoesToItsManager) {
     Start(loader);
     Step();
     ASSERT_EQ(finished, 1);
-    auto patterns = game::PlaceholderTables::Instance().Find("PlatformDataLoader");
-    ASSERT_NE(patterns, nullptr);
-    EXPECT_EQ(patterns->Text(), "Key,Value\nInGameData/0,1\n");
-    EXPECT_TRUE(LogContains(engine::LogLevel::Info, "Platform Data Loaded : Key,Value"));
+    auto events = game::PlaceholderTables::Instance().Find("EventDataManager");
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->Text(), "Key,Value\nGameData/130682105,1\n");
+    EXPECT_TRUE(LogContains(engine::LogLevel::Info, "Event Data Loaded : Key,Value"));
     // Entries whose managers exist get them, not a stand-in.
+    EXPECT_EQ(game::PlaceholderTables::Instance().Find("PlatformDataLoader"), nullptr);
+    EXPECT_TRUE(LogContains(engine::LogLevel::Info, "Platform Data Loaded : Key,Value"));
     EXPECT_EQ(game::PlaceholderTables::Instance().Find("DisplayStringDataLoader"), nullptr);
     EXPECT_EQ(game::PlaceholderTables::Instance().Find("ItemDataManager"), nullptr);
     EXPECT_EQ(game::PlaceholderTables::Instance().Find("BossDataManager"), nullptr);
     EXPECT_EQ(game::EtcConfigManager::Instance().GetInteger("GameData/1683585220"), 1);
-    patterns->DataClear();
-    EXPECT_FALSE(patterns->HasData());
+    events->DataClear();
+    EXPECT_FALSE(events->HasData());
 }
 
 TEST_F(LoadDataTest, ValidationHasRunWhenCompletionComes) {

@@ -16,7 +16,7 @@
 #include "game/runner/pattern_state.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/standin/obstacle_standins.hpp"
-#include "game/runner/standin/platform_builder.hpp"
+#include "game/runner/standin/test_platform_builder.hpp"
 #include "game/runner/track_scene.hpp"
 #include "game/runner/track_scenery.hpp"
 #include "tests/game/runner/track_fixture.hpp"
@@ -61,10 +61,10 @@ protected:
         }
         reg->gameObject().SetActive(true);
         game::RegisterObstacleTemplates(*templates);
-        builder = GameObject::Create("PlatformBuilder", &track->transform())->AddComponent<game::PlatformBuilder>();
+        builder = GameObject::Create("PlatformBuilder", &track->transform())->AddComponent<game::TestPlatformBuilder>();
         state = GameObject::Create("PatternState")->AddComponent<game::PatternState>();
-        state->m_builder = engine::Ref<game::PlatformBuilder>(builder);
-        track->m_builder = engine::Ref<game::PlatformBuilder>(builder);
+        state->m_builder = engine::Ref<game::TestPlatformBuilder>(builder);
+        track->m_builder = engine::Ref<game::TestPlatformBuilder>(builder);
         track->patternState = engine::Ref<game::PatternState>(state);
     }
     void TearDown() override {
@@ -92,7 +92,7 @@ protected:
     }
 
     GameObject* templates = nullptr;
-    game::PlatformBuilder* builder = nullptr;
+    game::TestPlatformBuilder* builder = nullptr;
     game::PatternState* state = nullptr;
 };
 

@@ -1,4 +1,4 @@
-#include "game/runner/standin/platform_builder.hpp"
+#include "game/runner/standin/test_platform_builder.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -115,18 +115,18 @@ TestTrackLayout TestTrackLayout::Load(std::string_view resourcePath) {
     return LoadSceneData<TestTrackLayout>(resourcePath, "test track layout", "the track has no obstacles");
 }
 
-void PlatformBuilder::VisitReferences(engine::ReferenceVisitor& visitor) {
+void TestPlatformBuilder::VisitReferences(engine::ReferenceVisitor& visitor) {
     visitor(obj_boss_);
     visitor(m_track);
     visitor(current_node);
 }
 
-DynamicPlatform* PlatformBuilder::Track() const {
+DynamicPlatform* TestPlatformBuilder::Track() const {
     if (DynamicPlatform* track = m_track.Get()) return track;
     return DynamicPlatform::Instance.Get();
 }
 
-void PlatformBuilder::Init(bool) {
+void TestPlatformBuilder::Init(bool) {
     engine::StopAllRoutines(*this);
     m_platformObjects.clear();
     m_platformQueue.clear();
@@ -135,20 +135,20 @@ void PlatformBuilder::Init(bool) {
     m_nextRowZ = layout.rowFrom;
 }
 
-void PlatformBuilder::Refill() {
+void TestPlatformBuilder::Refill() {
     const ThemaDataManager::ThemaDataPtr theme = ThemaDataManager::Instance().GetThemaDataByThemaType(m_theme);
     if (!theme) {
-        engine::Log::Error("PlatformBuilder: no theme row of type " + std::string(engine::EnumName(m_theme)) +
+        engine::Log::Error("TestPlatformBuilder: no theme row of type " + std::string(engine::EnumName(m_theme)) +
                            "; no segments to queue");
         return;
     }
     for (const std::string& name : theme->backgroundName) m_platformQueue.emplace_back(name, theme->themaType);
 }
 
-PlatformNode* PlatformBuilder::NewPlatform(Vector3 pos) {
+PlatformNode* TestPlatformBuilder::NewPlatform(Vector3 pos) {
     DynamicPlatform* track = Track();
     if (!track) {
-        engine::Log::Error("PlatformBuilder: no track holder; no segment");
+        engine::Log::Error("TestPlatformBuilder: no track holder; no segment");
         return nullptr;
     }
     current_node = engine::Ref<PlatformNode>(track->GetNode(pos));
@@ -163,7 +163,7 @@ PlatformNode* PlatformBuilder::NewPlatform(Vector3 pos) {
         if (!go) continue;
         PlatformNode* node = go->GetComponent<PlatformNode>();
         if (!node) {
-            engine::Log::Error("PlatformBuilder: the template " + info.template_back_ground_name_ +
+            engine::Log::Error("TestPlatformBuilder: the template " + info.template_back_ground_name_ +
                                " is not a track segment; returned");
             DynamicPlatform::defaultPool().Despawn(*go);
             continue;
@@ -184,11 +184,11 @@ PlatformNode* PlatformBuilder::NewPlatform(Vector3 pos) {
         PlaceObjects(*node);
         return node;
     }
-    engine::Log::Error("PlatformBuilder: none of the queued segments could be spawned");
+    engine::Log::Error("TestPlatformBuilder: none of the queued segments could be spawned");
     return nullptr;
 }
 
-void PlatformBuilder::PlaceObjects(PlatformNode& node) {
+void TestPlatformBuilder::PlaceObjects(PlatformNode& node) {
     const float end = node.bounds.max;
     // Objects behind the segment (a layout that starts inside "start") are placed on it as well.
     while (m_nextObject < layout.objects.size() && layout.objects[m_nextObject].z < end) {
@@ -203,14 +203,14 @@ void PlatformBuilder::PlaceObjects(PlatformNode& node) {
     }
 }
 
-void PlatformBuilder::Place(PlatformNode& node, const std::string& templateName, Vector3 pos) {
+void TestPlatformBuilder::Place(PlatformNode& node, const std::string& templateName, Vector3 pos) {
     engine::GameObject* go = DynamicPlatform::defaultPool().Spawn(templateName, &node.transform());
     if (!go) return;
     // Known by its template's name (the trace names what the hero hit), as segments are.
     go->SetName(templateName);
     JuxInGameObject* obj = go->GetComponent<JuxInGameObject>();
     if (!obj) {
-        engine::Log::Error("PlatformBuilder: the template " + templateName + " is not a track object; returned");
+        engine::Log::Error("TestPlatformBuilder: the template " + templateName + " is not a track object; returned");
         DynamicPlatform::defaultPool().Despawn(*go);
         return;
     }
@@ -223,13 +223,13 @@ void PlatformBuilder::Place(PlatformNode& node, const std::string& templateName,
     }
 }
 
-void PlatformBuilder::Dispose(float z) {
+void TestPlatformBuilder::Dispose(float z) {
     const auto firstKept = std::find_if(m_platformObjects.begin(), m_platformObjects.end(),
                                         [z](const PlatformObject& record) { return record.m_z >= z; });
     m_platformObjects.erase(m_platformObjects.begin(), firstKept);
 }
 
-const PlatformObject* PlatformBuilder::GetPlatformObject(float z) const {
+const PlatformObject* TestPlatformBuilder::GetPlatformObject(float z) const {
     for (const PlatformObject& record : m_platformObjects) {
         if (z <= record.m_z) return &record;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// PlatformBuilder, as far as streaming needs it before the pattern table
-// comes: it spawns the track segments ("start" first, then the theme's
+// TestPlatformBuilder: the test track's builder, chosen instead of the
+// pattern builder by the session's `service track test`: it spawns the track segments ("start" first, then the theme's
 // background names in a cycle, all from the pool "Default") and places the
 // test scene's obstacles at the fixed distances of its layout. No pattern rows.
 //
@@ -18,24 +18,17 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/math/vector.hpp"
 #include "game/core/thema_type.hpp"
 #include "game/runner/jux_in_game_object.hpp"
+#include "game/runner/track_builder.hpp"
 
 namespace game {
 
 class BossController;
 class DynamicPlatform;
 class PlatformNode;
-
-// A record of the objects at one distance; the running game never makes one.
-struct PlatformObject {
-    float m_z = 0.0f;
-    std::vector<std::string> m_objectsName;
-    std::vector<engine::Ref<JuxInGameObject>> m_objs;
-};
 
 struct TestTrackLayout {
     static constexpr std::string_view kResource = "Runner/TestTrackLayout";
@@ -56,7 +49,7 @@ struct TestTrackLayout {
     static TestTrackLayout Load(std::string_view resourcePath = kResource);
 };
 
-class PlatformBuilder : public engine::Behaviour {
+class TestPlatformBuilder : public TrackBuilder {
 public:
     using PlatformObject = game::PlatformObject;
     struct PlatformInfo {
@@ -72,17 +65,17 @@ public:
 
     // Empties the records and the segment queue, queues "start" and
     // places the layout again from its first entry.
-    void Init(bool ingameStart);
+    void Init(bool ingameStart) override;
     // The next queued segment, spawned under the track, linked after the
     // newest one and appended to the track, with the layout's objects that
     // fall on it. None (logged) when nothing could be spawned.
-    PlatformNode* NewPlatform(engine::Vector3 pos);
+    PlatformNode* NewPlatform(engine::Vector3 pos) override;
     // Drops the records before z.
-    void Dispose(float z);
+    void Dispose(float z) override;
     // The first record at or after z; none when there is none.
-    const PlatformObject* GetPlatformObject(float z) const;
+    const PlatformObject* GetPlatformObject(float z) const override;
     // The theme whose background names the next cycle spawns.
-    void SetTheme(ThemaType themeType) { m_theme = themeType; }
+    void SetTheme(ThemaType themeType) override { m_theme = themeType; }
     ThemaType Theme() const { return m_theme; }
 
     std::deque<PlatformInfo> m_platformQueue;
