@@ -39,7 +39,7 @@ Danger DangerOf(TYPE type) {
     switch (type) {
         case TYPE::Hurdle:
         case TYPE::SideSlide_L:
-        case TYPE::SideSlide_R: return Danger::RollUnder;
+        case TYPE::SideSlide_R:
         case TYPE::WideHurdle: return Danger::RollUnder;
         case TYPE::Block:
         case TYPE::LongBlock:
@@ -164,7 +164,8 @@ void Autoplay::Steer(int64_t frame) {
     const game::RunnerController* hero = manager ? manager->m_runner.Get() : nullptr;
     const game::DynamicPlatform* track = game::DynamicPlatform::Instance.Get();
     if (!hero || !track || hero->GetRunnerState() != game::RunnerController::State::Running) return;
-    if (frame < m_nextSwipe) return;
+    if (frame < m_nextSwipe || frame < m_nextLook) return;
+    m_nextLook = frame + m_look.lookEveryFrames;
 
     const engine::Vector3 at = hero->TrackPosition();
     // Swipes are far enough apart for the hero to have reached its lane.
@@ -201,22 +202,23 @@ void Autoplay::Steer(int64_t frame) {
         if (here.distance < hero->Speed() * 0.35f + 2.0f) Swipe(frame, {540.0f, 1100.0f}, {540.0f, 700.0f});
         return;
     }
-    // The neighbour with the most room, one lane at a time.
-    int best = lane;
-    float room = here.distance;
-    for (int step : {-1, 1}) {
-        const int next = lane + step;
-        if (next < kMinLane || next >= kMinLane + kLanes) continue;
-        const Ahead& side = ahead[LaneIndex(next)];
-        const float sideRoom = side.danger == Danger::RollUnder ? side.distance + 1.0f : side.distance;
-        if (sideRoom > room) {
-            room = sideRoom;
-            best = next;
-        }
+    // The lane with the most room (the nearest of equals), one lane at a
+    // time, through a neighbour that is not about to be hit.
+    auto roomOf = [&ahead](int l) {
+        const Ahead& a = ahead[LaneIndex(l)];
+        return a.danger == Danger::RollUnder ? a.distance + 1.0f : a.distance;
+    };
+    int target = lane;
+    for (int l = kMinLane; l < kMinLane + kLanes; ++l) {
+        const float room = roomOf(l);
+        const float best = roomOf(target);
+        if (room > best || (room == best && std::abs(l - lane) < std::abs(target - lane))) target = l;
     }
-    if (best < lane) {
+    const int next = target < lane ? lane - 1 : lane + 1;
+    const bool canPass = target != lane && roomOf(next) > std::min(here.distance, 4.0f);
+    if (canPass && next < lane) {
         Swipe(frame, {700.0f, 900.0f}, {300.0f, 900.0f});
-    } else if (best > lane) {
+    } else if (canPass) {
         Swipe(frame, {300.0f, 900.0f}, {700.0f, 900.0f});
     } else if (here.distance < hero->Speed() * 0.3f + 2.0f) {
         // Nowhere to go: over it.

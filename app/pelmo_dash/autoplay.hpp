@@ -28,10 +28,11 @@ public:
 
     // Swipes go to the touch area, ahead of the hero in its lane.
     struct Look {
-        float reach = 1.1f;      // seconds of running ahead it reacts to
-        float minReach = 25.0f;  // track units it always looks ahead
-        int swipeFrames = 4;     // frames a swipe takes
-        int settleFrames = 12;   // frames after a swipe before the next
+        float reach = 1.1f;       // seconds of running ahead it reacts to
+        float minReach = 25.0f;   // track units it always looks ahead
+        int swipeFrames = 4;      // frames a swipe takes
+        int settleFrames = 12;    // frames after a swipe before the next
+        int lookEveryFrames = 3;  // the track is read this often
         // Seconds of play after which it stops steering, so that every run
         // reaches its end (a good run on an easy track would not).
         float giveUpSeconds = 150.0f;
@@ -45,6 +46,9 @@ public:
     // Before frame `frame` runs. `menusFree`: no script is left to choose
     // in the lobby.
     void BeforeFrame(int64_t frame, bool menusFree);
+    // Only the run's part, whatever the scene is called (a scene of the
+    // benchmark's own): the result, the continue offer and the steering.
+    void PlayRun(int64_t frame) { InRun(frame); }
     // The run is over and the lobby is open again.
     bool Done() const { return m_done; }
 
@@ -63,6 +67,7 @@ private:
     bool m_resultSeen = false;
     bool m_inRun = false;
     int64_t m_nextMenuTap = 0;  // no menu tap before this frame
+    int64_t m_nextLook = 0;     // the track is not read before this frame
     int64_t m_nextSwipe = 0;    // no swipe before this frame
     int m_lobbyStep = 0;        // taps done toward a run
 };
