@@ -13,12 +13,15 @@
 #include "game/core/sound_manager.hpp"
 #include "game/data/jux_in_game_config.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/game_ui_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/opening_controller.hpp"
 #include "game/runner/pattern_state.hpp"
 #include "game/runner/platform_builder.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
+#include "game/runner/ui/boss_hp.hpp"
+#include "game/runner/ui/boss_warning.hpp"
 
 namespace game {
 
@@ -68,7 +71,7 @@ void BossController::VisitReferences(engine::ReferenceVisitor& visitor) {
     visitor(bossT);
     visitor(modelNormal);
     visitor(modelBeach);
-    // The HP display is visited once its class is in.
+    visitor(i_objBossHp);
     visitor(i_openingController);
     visitor(m_track);
     visitor(objectPoint);
@@ -338,16 +341,43 @@ void BossController::MarkBattleCleared() {
 }
 
 void BossController::InitHpDisplay(bool shown, int maxHp) {
-    (void)shown;
-    (void)maxHp;
+    BossHP* display = i_objBossHp.Get();
+    if (!display) return;
+    display->gameObject().SetActive(shown);
+    display->Init(maxHp);
 }
 
-void BossController::UpdateGauge(float amount) { (void)amount; }
+void BossController::UpdateGauge(float amount) {
+    if (BossHP* display = i_objBossHp.Get()) display->UpdateGauge(amount);
+}
 
-void BossController::SetHpDisplay(int hp) { (void)hp; }
+void BossController::SetHpDisplay(int hp) {
+    if (BossHP* display = i_objBossHp.Get()) display->SetHp(hp);
+}
 
-void BossController::ShowWarning() { engine::Log::Trace("boss warning"); }
+namespace {
 
-void BossController::SetScreenEffect(bool on) { (void)on; }
+BossWarning* Warning() {
+    GameUIManager* hub = GameUIManager::Instance.Get();
+    return hub ? hub->i_objBossWarning.Get() : nullptr;
+}
+
+}  // namespace
+
+void BossController::ShowWarning() {
+    engine::Log::Trace("boss warning");
+    BossWarning* warning = Warning();
+    if (!warning) {
+        // No warning to wait for: the pips come at once.
+        if (BossHP* display = i_objBossHp.Get()) display->ResetHp();
+        return;
+    }
+    BossHP* display = i_objBossHp.Get();
+    warning->OnBossWarning(display ? engine::Callback<>(display, &BossHP::ResetHp) : engine::Callback<>());
+}
+
+void BossController::SetScreenEffect(bool on) {
+    if (BossWarning* warning = Warning()) warning->SetBossScreenEffect(on);
+}
 
 }  // namespace game

@@ -139,7 +139,10 @@ InGameScene BuildInGameSceneParts() {
     camera->m_runner = manager->m_runner;
     camera->m_boss = manager->m_boss;
     camera->m_opening = engine::Ref<OpeningContorller>(opening);
-    if (BossController* boss = manager->m_boss.Get()) boss->i_openingController = camera->m_opening;
+    if (BossController* boss = manager->m_boss.Get()) {
+        boss->i_openingController = camera->m_opening;
+        boss->i_objBossHp = scene.panels.bossHp;
+    }
     Child<JuxChaseModeManager>("JuxChaseModeManager", *managerObject);
 
     scene.time =
