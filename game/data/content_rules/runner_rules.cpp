@@ -89,6 +89,7 @@ bool Serves(const Pattern& pattern, std::string_view group, std::string_view the
 std::vector<std::string> GroupsOf(ThemaType theme) {
     if (theme == ThemaType::Beach) return {"Easy", "Normal"};
     std::vector<std::string> groups;
+    groups.reserve(kWorldMapDifficulties.size() + kBossGroups.size());
     for (PatternType difficulty : kWorldMapDifficulties) groups.emplace_back(EnumText(kPatternTypeNames, difficulty));
     groups.insert(groups.end(), kBossGroups.begin(), kBossGroups.end());
     if (theme == ThemaType::BakeryTown) groups.emplace_back("Tutorial");
