@@ -1,5 +1,6 @@
 #include "app/pelmo_dash/data_startup.hpp"
 
+#include "app/pelmo_dash/autoplay.hpp"
 #include "app/pelmo_dash/boot_fakes.hpp"
 #include "app/pelmo_dash/save_folder.hpp"
 #include "app/pelmo_dash/startup_services.hpp"
@@ -12,11 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/backends.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/world.hpp"
 #include "engine/event/event.hpp"
+#include "engine/input/scripted_input.hpp"
 #include "engine/prefs/preference_store.hpp"
 #include "engine/resource/resources.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -269,12 +272,23 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
 
     // With a script every frame goes through the session, which also takes
     // over the trace (each line led by its frame number).
+    // The autoplay plays through the session's input, with or without a script.
+    if (!script && options.autoplay) script.emplace();
     std::optional<engine::SessionRunner> runner;
     if (script) {
         runner.emplace();
         RegisterBootServices(*runner, network);
         InstallSessionClock(*runner);
-        if (options.trace) runner->SetTraceOutput([](std::string_view line) { PrintShortTrace(nullptr, line); });
+        runner->SetOpenEnded(options.autoplay);
+        if (options.trace) {
+            runner->SetTraceOutput([](std::string_view line) { PrintShortTrace(nullptr, line); });
+        } else if (options.autoplay) {
+            // Without the trace, the player still tells each run's score.
+            runner->SetTraceOutput([](std::string_view line) {
+                const size_t at = line.find(" result score=");
+                if (at != std::string_view::npos) PrintShortTrace(nullptr, line.substr(at + 1));
+            });
+        }
         if (!runner->Start(std::move(*script))) {
             std::fprintf(stderr, "pelmo_dash: the script '%s' was refused\n", options.script.string().c_str());
             return 2;
@@ -385,7 +399,19 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
     if (runner) {
         // As runner->Run(cap), one frame at a time so the summary sees each scene.
         const int64_t cap = options.framesGiven ? options.frames : -1;
-        for (int64_t ran = 0; (cap < 0 || ran < cap) && runner->StepFrame(); ++ran) summary.NoteFrame();
+        std::optional<Autoplay> player;
+        if (options.autoplay) {
+            if (auto* input = dynamic_cast<engine::ScriptedInput*>(&engine::Backends::Input()))
+                player.emplace(*input, config.frameTime);
+        }
+        for (int64_t ran = 0; cap < 0 || ran < cap; ++ran) {
+            if (player) {
+                player->BeforeFrame(world.FrameCount() + 1, runner->ScriptEnded());
+                if (player->Done()) break;
+            }
+            if (!runner->StepFrame()) break;
+            summary.NoteFrame();
+        }
         if (runner->Errors() > 0) code = 1;
     } else {
         for (int i = 0; i < options.frames && !world.QuitRequested(); ++i) {

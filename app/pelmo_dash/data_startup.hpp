@@ -18,6 +18,9 @@ struct DataStartupOptions {
     int frames = 300;                  // frames to run (with a script: the cap, when given)
     bool framesGiven = false;
     bool trace = false;
+    // The built-in player (autoplay.hpp); the session then ends when it is
+    // done, at --frames or at the script's quit, not at the script's end.
+    bool autoplay = false;
     uint64_t seed = 1;
 };
 

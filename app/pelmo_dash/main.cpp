@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         startup.seed = options->seed;
         startup.frames = options->frames;
         startup.framesGiven = options->framesGiven;
+        startup.autoplay = options->autoplay;
         return app::RunDataStartup(startup);
     }
     if (!options->script.empty()) return RunScript(*options);

@@ -28,7 +28,7 @@ std::string ServiceList(const ServiceUsage* first, const ServiceUsage* last) {
 const char* UsageText() {
     static const std::string text =
         "usage: pelmo_dash [--headless] [--frames N] [--seed N] [--script FILE] [--save-dir DIR | --demo]\n"
-        "                  [--trace] [--help]\n"
+        "                  [--autoplay] [--trace] [--help]\n"
         "Boots the game: the permission gate, the logos, the loading steps with every table of the\n"
         "content folder, then the lobby. Without --trace a run ends with a short summary.\n"
         "  --headless   run without a window (the default when no display is available)\n"
@@ -40,6 +40,10 @@ const char* UsageText() {
         ServiceList(std::begin(kGameServices), std::end(kGameServices)) +
         " (with --demo: " + ServiceList(std::begin(kDemoServices), std::end(kDemoServices)) +
         ")\n"
+        "  --autoplay   a built-in player: from the lobby it starts a Normal run on BakeryTown\n"
+        "               (after the script's last line, with --script), swipes past what is ahead,\n"
+        "               declines the continue offer, prints \"result score=<n>\" when the result\n"
+        "               screen opens and ends the session when the lobby is back (or at --frames)\n"
         "  --save-dir DIR  keep the saved state in DIR (preferences in DIR/preferences.json);\n"
         "               by default $XDG_DATA_HOME/pelmo_dash, else ~/.local/share/pelmo_dash\n"
         "  --demo       run two small engine demo scenes instead of the game; nothing is saved\n"
@@ -67,6 +71,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.trace = true;
         } else if (a == "--demo") {
             o.demo = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -104,6 +110,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown argument '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.demo && o.autoplay) {
+        error = "--autoplay plays the game; leave out --demo";
+        return std::nullopt;
     }
     if (o.demo && !o.saveDir.empty()) {
         error = "--demo keeps no saved state; leave out --save-dir";

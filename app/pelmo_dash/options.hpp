@@ -13,7 +13,8 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool trace = false;
-    bool demo = false;  // --demo: the engine demo scenes instead of the game
+    bool demo = false;      // --demo: the engine demo scenes instead of the game
+    bool autoplay = false;  // --autoplay: a built-in player plays a run to its result
     int frames = 300;
     bool framesGiven = false;  // --frames was on the command line
     std::string script;        // --script FILE; empty without one

@@ -143,7 +143,10 @@ void SessionRunner::RunDue(int64_t frame) {
         if (m_next >= m_script.commands.size()) {
             // The session ends once the frames of the last command (or the
             // last wait) have run.
-            if (frame > m_lastFrame) m_finished = true;
+            if (frame > m_lastFrame) {
+                m_scriptEnded = true;
+                if (!m_openEnded) m_finished = true;
+            }
             return;
         }
         const SessionCommand& cmd = m_script.commands[m_next];

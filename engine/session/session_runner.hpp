@@ -93,6 +93,13 @@ public:
     // A recorded call for the trace at the current frame: "F source: text".
     void Record(std::string_view source, std::string_view text);
 
+    // Open-ended: the script's end does not end the session; it runs on
+    // until "quit", a world quit, or the caller stops stepping (a player
+    // that drives the input after the script, such as the app's autoplay).
+    void SetOpenEnded(bool openEnded) { m_openEnded = openEnded; }
+    // The script's last command has run and its last wait is over.
+    bool ScriptEnded() const { return m_scriptEnded; }
+
     bool Started() const { return m_started; }
     bool Finished() const { return m_finished; }
     // Lines of the script that failed while running (an object path that
@@ -124,6 +131,8 @@ private:
     std::optional<double> m_resumeTime;  // unscaled time a seconds wait ends at
     bool m_started = false;
     bool m_finished = false;
+    bool m_openEnded = false;
+    bool m_scriptEnded = false;
     bool m_sinkInstalled = false;
     int m_errors = 0;
     int64_t m_framesRun = 0;

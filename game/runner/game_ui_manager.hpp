@@ -26,6 +26,7 @@
 #include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
 #include "game/data/item_data_manager.hpp"
+#include "game/runner/ui/boss_warning.hpp"
 #include "game/runner/ui/run_panels.hpp"
 #include "game/ui/popup/confirm_popup.hpp"
 
@@ -67,7 +68,8 @@ public:
     engine::Ref<IPauseUI> i_objPauseUI;
     engine::Ref<ICountdownUI> i_objCountdown;
     engine::Ref<IResultUI> i_objResultUI;
-    engine::Ref<engine::GameObject> i_objBossWarning;
+    // Read by the boss.
+    engine::Ref<BossWarning> i_objBossWarning;
     // The last parsed prize of the result video.
     std::vector<std::string> configValues;
 

@@ -12,14 +12,15 @@
 #include "game/core/shared_data.hpp"
 #include "game/data/jux_in_game_config.hpp"
 #include "game/data/thema_data_manager.hpp"
+#include "game/runner/boss_controller.hpp"
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/jux_in_game_item.hpp"
 #include "game/runner/material_pool_manager.hpp"
 #include "game/runner/moving_obstacles.hpp"
+#include "game/runner/pattern_state.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/platform_tunnel.hpp"
 #include "game/runner/runner_controller.hpp"
-#include "game/runner/standin/pattern_state.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 #include "game/runner/throw.hpp"
 
@@ -195,6 +196,7 @@ PlatformBuilder::RowPtr PlatformBuilder::TakeFront(RowPtr& next, int a) {
 
 PlatformBuilder::RowPtr PlatformBuilder::GetPlatformRowData(RowPtr& next, int a, bool) {
     while (obstacleQueue.size() <= kQueueFloor) {
+        if (PatternState* state = State()) state->OnDrawGroup(engine::EnumName(state->GetCurrentPattern()));
         if (!AppendPattern(Loader().enablePatterns, m_normalDrawFailed)) {
             // Served as empty rows, so the look-ahead still finds one.
             while (obstacleQueue.size() <= kQueueFloor) obstacleQueue.push_back(PlatformDataLoader::NewEmptyRow());
@@ -205,6 +207,7 @@ PlatformBuilder::RowPtr PlatformBuilder::GetPlatformRowData(RowPtr& next, int a,
 
 PlatformBuilder::RowPtr PlatformBuilder::GetBossPlatformRowData(RowPtr& next, int a, bool isRocket, bool isClear) {
     PlatformDataLoader& loader = Loader();
+    if (PatternState* state = State()) state->OnDrawGroup(isClear ? "Boss_Clear" : isRocket ? "Boss_Rocket" : "Boss");
     if (isClear) {
         AppendPattern(loader.bossClearPattern, m_clearDrawFailed);
     } else if (isRocket) {

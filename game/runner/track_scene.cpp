@@ -15,9 +15,9 @@
 #include "game/runner/moving_obstacles.hpp"
 #include "game/runner/pattern_item_pool_manager.hpp"
 #include "game/runner/pattern_item_templates.hpp"
+#include "game/runner/pattern_state.hpp"
 #include "game/runner/platform_builder.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/pattern_state.hpp"
 #include "game/runner/standin/test_platform_builder.hpp"
 #include "game/runner/track_scenery.hpp"
 

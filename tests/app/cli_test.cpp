@@ -131,6 +131,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, DemoOptionTest,
                          });
 
 // The names the help offers for the game's session: the words between
+struct AutoplayCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool accepted;
+    bool autoplay;
+};
+
+class AutoplayOptionTest : public testing::TestWithParam<AutoplayCase> {};
+
+TEST_P(AutoplayOptionTest, PlaysTheGameOnlyNeverTheDemo) {
+    const AutoplayCase& c = GetParam();
+    std::string error;
+    const auto options = app::ParseOptions(c.args, error);
+    ASSERT_EQ(options.has_value(), c.accepted) << error;
+    if (options) {
+        EXPECT_EQ(options->autoplay, c.autoplay);
+    } else {
+        EXPECT_NE(error.find("--demo"), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AutoplayOptionTest,
+    testing::Values(AutoplayCase{"Off", {"--headless"}, true, false},
+                    AutoplayCase{"Alone", {"--headless", "--autoplay", "--seed", "7"}, true, true},
+                    AutoplayCase{"AfterAScript", {"--script", "s.txt", "--autoplay", "--trace"}, true, true},
+                    AutoplayCase{"WithTheDemo", {"--demo", "--autoplay"}, false, false}),
+    [](const testing::TestParamInfo<AutoplayCase>& testCase) { return std::string(testCase.param.name); });
+
 // "Services: " and " (with --demo".
 std::vector<std::string> HelpGameServices() {
     const std::string help = app::UsageText();

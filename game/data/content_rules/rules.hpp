@@ -173,8 +173,8 @@ class Report {
 public:
     Report(const ContentBreachSink& sink, std::string fatalTable) : m_sink(sink), m_fatalTable(std::move(fatalTable)) {}
 
-    void Add(std::string_view table, std::string where, std::string rule) {
-        ContentBreach breach{std::string(table), std::move(where), OneLine(rule), table == m_fatalTable};
+    void Add(std::string_view table, std::string where, std::string rule, bool mayBeFatal = true) {
+        ContentBreach breach{std::string(table), std::move(where), OneLine(rule), mayBeFatal && table == m_fatalTable};
         ++m_count;
         if (m_sink) m_sink(breach);
     }
@@ -182,6 +182,10 @@ public:
     void Header(std::string_view table, std::string rule) { Add(table, "header", std::move(rule)); }
     void Row(std::string_view table, int row, std::string rule) {
         Add(table, "row " + std::to_string(row), std::move(rule));
+    }
+    // A breach the game runs with as authored (logged, never fatal).
+    void RowWarning(std::string_view table, int row, std::string rule) {
+        Add(table, "row " + std::to_string(row), std::move(rule), false);
     }
 
     int Count() const { return m_count; }

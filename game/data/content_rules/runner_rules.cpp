@@ -89,6 +89,7 @@ bool Serves(const Pattern& pattern, std::string_view group, std::string_view the
 std::vector<std::string> GroupsOf(ThemaType theme) {
     if (theme == ThemaType::Beach) return {"Easy", "Normal"};
     std::vector<std::string> groups;
+    groups.reserve(kWorldMapDifficulties.size() + kBossGroups.size());
     for (PatternType difficulty : kWorldMapDifficulties) groups.emplace_back(EnumText(kPatternTypeNames, difficulty));
     groups.insert(groups.end(), kBossGroups.begin(), kBossGroups.end());
     if (theme == ThemaType::BakeryTown) groups.emplace_back("Tutorial");
@@ -203,7 +204,8 @@ void CheckTuning(Report& report, const Tables& t) {
     need(c.patternUnitSize > 0, "patternUnitSize must be above 0");
     need(c.ChangeThemeDistance > 0, "ChangeThemeDistance must be above 0");
     need(c.MinBossPattern >= 0, "MinBossPattern must not be below 0");
-    need(c.MinBossRocketPattern >= 1, "MinBossRocketPattern must be 1 or more");
+    // Kept as authored: with 0 no rocket pattern is drawn and a battle ends only by hit points.
+    if (c.MinBossRocketPattern < 1) report.RowWarning(table.path, r, "MinBossRocketPattern must be 1 or more");
     need(c.LoopBossPattern >= 0, "LoopBossPattern must not be below 0");
     need(c.BossMaxHp >= 1, "BossMaxHp must be 1 or more");
     need(c.MultiplySpeedMode > 0, "MultiplySpeedMode must be above 0");

@@ -115,6 +115,10 @@ bool Result::IsShown() const {
 }
 
 void Result::Open() {
+    // One line per finished run, whatever runs the session (players of the
+    // headless build read it).
+    const std::shared_ptr<RunningData> run = Run();
+    engine::Log::Trace("result score=" + std::to_string(run ? run->Score() : 0));
     MyInfo::Instance().AddRunGamePlayCount();
     AdInterstitial* interstitial = AdInterstitial::Instance.Get();
     if (interstitial && interstitial->CheckConditionToShow()) {

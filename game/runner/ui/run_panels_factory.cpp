@@ -1,6 +1,8 @@
 #include "game/runner/ui/run_panels_factory.hpp"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/anim/animator.hpp"
 #include "engine/core/log.hpp"
@@ -51,6 +53,125 @@ void AddHideMotion(GameObject& popup, float seconds) {
             R"({"name":"Show","length":0.0},{"name":"Hide","length":)" + engine::FormatFloat(seconds) + "}]}]}",
         popup.Name());
     popup.AddComponent<PopupAnimation>();
+}
+
+// An animator whose states are placeholders of the given lengths; the first is the default.
+engine::Animator* AddStates(GameObject& object, const std::string& name,
+                            std::initializer_list<std::pair<const char*, float>> states) {
+    std::string list;
+    for (const auto& [state, length] : states) {
+        if (!list.empty()) list += ",";
+        list += std::string(R"({"name":")") + state + R"(","length":)" + engine::FormatFloat(length) + "}";
+    }
+    auto* animator = object.AddComponent<engine::Animator>();
+    animator->SetControllerFromJson(std::string(R"({"name":")") + name +
+                                        R"(","layers":[{"name":"Base","defaultState":")" + states.begin()->first +
+                                        R"(","states":[)" + list + "]}]}",
+                                    object.Name());
+    return animator;
+}
+
+void BuildScoreBonus(engine::Transform& body, RunPanels& parts) {
+    GameObject* holder = MakeUi("ScoreBonus", body, {0.0f, 560.0f}, {600.0f, 120.0f});
+    auto* bonus = holder->AddComponent<ScoreBonus>();
+    GameObject* panel = MakeUi("i_objScoreBonusUI", holder->transform(), {0.0f, 0.0f}, {600.0f, 120.0f}, false);
+    bonus->i_objScoreBonusUI = engine::Ref<GameObject>(panel);
+    bonus->i_imgRewardItem = Picture("i_imgRewardItem", panel->transform(), {-240.0f, 0.0f}, {100.0f, 100.0f});
+    engine::Image* gauge = Picture("i_imgRewardGauge", panel->transform(), {40.0f, 0.0f}, {400.0f, 30.0f}).Get();
+    gauge->type = engine::ImageType::Filled;
+    gauge->SetFillAmount(0.0f);
+    bonus->i_imgRewardGauge = engine::Ref<engine::Image>(gauge);
+    bonus->i_txtRewardCnt =
+        engine::Ref<engine::Text>(MakeLabel("i_txtRewardCnt", panel->transform(), {-180.0f, -30.0f}, {80.0f, 40.0f}));
+    bonus->sprCoin = "Sprite/InGame/ScoreBonus_Coin";
+    bonus->sprDia = "Sprite/InGame/ScoreBonus_Dia";
+    bonus->sprMat = "Sprite/InGame/ScoreBonus_Material";
+    parts.scoreBonus = engine::Ref<ScoreBonus>(bonus);
+}
+
+void BuildHighScore(engine::Transform& body, RunPanels& parts) {
+    GameObject* object = MakeUi("HighScore", body, {0.0f, 960.0f}, {42.0f, 60.0f});
+    auto* label = object->AddComponent<HighScore>();
+    label->i_rtfmHighScore = engine::Ref<engine::RectTransform>(object->GetComponent<engine::RectTransform>());
+    label->i_txtTargetScore =
+        engine::Ref<engine::Text>(MakeLabel("i_txtTargetScore", object->transform(), {0.0f, 0.0f}, {400.0f, 60.0f}));
+    parts.highScore = engine::Ref<HighScore>(label);
+}
+
+void BuildBossHp(engine::Transform& body, const RunPanelOptions& options, RunPanels& parts) {
+    GameObject* object = MakeUi("BossHP", body, {0.0f, 460.0f}, {240.0f, 100.0f}, false);
+    auto* hp = object->AddComponent<BossHP>();
+    hp->i_HpBarAnimatior = engine::Ref<engine::Animator>(
+        AddStates(*object, "BossHpBar", {{"Idle", 0.0f}, {"HP_PotatoTimer", 1.0f}, {"HP_PotatoDamaged", 0.5f}}));
+    engine::Image* gauge = Picture("i_imgBattleGaugeBar", object->transform(), {0.0f, 0.0f}, {220.0f, 24.0f}).Get();
+    gauge->type = engine::ImageType::Filled;
+    gauge->SetFillAmount(0.0f);
+    hp->i_imgBattleGaugeBar = engine::Ref<engine::Image>(gauge);
+    GameObject* holder = MakeUi("i_holderHp", object->transform(), {0.0f, 40.0f}, {200.0f, 40.0f});
+    auto* grid = holder->AddComponent<engine::GridLayoutGroup>();
+    grid->cellSize = {40.0f, 40.0f};
+    grid->constraint = engine::GridConstraint::FixedColumnCount;
+    grid->constraintCount = 10;
+    hp->i_holderHp = engine::Ref<engine::Transform>(&holder->transform());
+    // The pip template stays inactive beside the holder; Init copies it.
+    GameObject* pip = MakeUi("i_objHp", object->transform(), {0.0f, 40.0f}, {40.0f, 40.0f}, false);
+    pip->AddComponent<engine::Image>()->raycastTarget = false;
+    AddStates(
+        *pip, "BossHpPip",
+        {{"Idle", 0.0f}, {"HP_Awake", 0.25f}, {"HP_Damaged", 0.25f}, {"HP_Destroyed", options.pipDestroyedSeconds}});
+    hp->i_objHp = engine::Ref<GameObject>(pip);
+    parts.bossHp = engine::Ref<BossHP>(hp);
+}
+
+// Placed as a scene would place them; nothing of the run drives them.
+void BuildIdleGauges(engine::Transform& body, RunPanels& parts) {
+    GameObject* booster = MakeUi("BoosterGauge", body, {380.0f, 560.0f}, {200.0f, 200.0f}, false);
+    auto* gauge = booster->AddComponent<BoosterGauge>();
+    gauge->i_imgScoreBoosterGaugeBar = Picture("i_imgScoreBoosterGaugeBar", booster->transform(), {-60, 0}, {50, 50});
+    gauge->i_imgMegaHeadStartGaugeBar = Picture("i_imgMegaHeadStartGaugeBar", booster->transform(), {0, 0}, {50, 50});
+    gauge->i_imgRideTimeBoosterGaugeBar =
+        Picture("i_imgRideTimeBoosterGaugeBar", booster->transform(), {60, 0}, {50, 50});
+    parts.boosterGauge = engine::Ref<BoosterGauge>(gauge);
+
+    GameObject* friendObject = MakeUi("FriendHPGauge", body, {-380.0f, 560.0f}, {200.0f, 30.0f}, false);
+    auto* friendGauge = friendObject->AddComponent<FriendHPGauge>();
+    engine::Image* bar = Picture("i_imgGaugeBar", friendObject->transform(), {0, 0}, {200, 30}).Get();
+    bar->type = engine::ImageType::Filled;
+    friendGauge->i_imgGaugeBar = engine::Ref<engine::Image>(bar);
+    parts.friendHpGauge = engine::Ref<FriendHPGauge>(friendGauge);
+
+    GameObject* needleObject = MakeUi("RunningGauge", body, {0.0f, -700.0f}, {600.0f, 300.0f}, false);
+    auto* needle = needleObject->AddComponent<RunningGauge_UI>();
+    needle->text_round_ =
+        engine::Ref<engine::Text>(MakeLabel("text_round_", needleObject->transform(), {0, -100}, {200, 60}));
+    for (size_t k = 0; k < RunningGauge_UI::kRangeBounds.size(); ++k) {
+        const float x = -250.0f + 500.0f * RunningGauge_UI::kRangeBounds[k];
+        GameObject* point = MakeUi("Path" + std::to_string(k), needleObject->transform(), {x, 0.0f}, {1.0f, 1.0f});
+        needle->path_objs_.emplace_back(&point->transform());
+        needle->angles_.push_back(90.0f - 180.0f * RunningGauge_UI::kRangeBounds[k]);
+    }
+    needle->pointer_ =
+        engine::Ref<engine::Transform>(&MakeUi("pointer_", needleObject->transform(), {0, 0}, {20, 120})->transform());
+    needleObject->AddComponent<RunningGaugeIcon_UI>();
+    parts.runningGauge = engine::Ref<RunningGauge_UI>(needle);
+}
+
+engine::Ref<BossWarning> BuildBossWarning(engine::Transform& canvas, const RunPanelOptions& options) {
+    GameObject* holder = MakeFullScreen("BossWarning", canvas);
+    auto* warning = holder->AddComponent<BossWarning>();
+    // Neither part takes a tap: the run goes on under them.
+    GameObject* effect = MakeFullScreen("i_objBossScreenEffectUI", holder->transform(), false);
+    auto* tint = effect->AddComponent<engine::Image>();
+    tint->color = engine::Color(1.0f, 0.0f, 0.0f, 0.15f);
+    tint->raycastTarget = false;
+    GameObject* panel = MakeUi("i_objBossWarningUI", holder->transform(), {0.0f, 300.0f}, {900.0f, 300.0f}, false);
+    panel->AddComponent<engine::Image>()->raycastTarget = false;
+    AddStates(*panel, "BossWarning", {{"Idle", 0.0f}, {BossWarning::kWarningClip, options.bossWarningSeconds}});
+    auto* motion = panel->AddComponent<PopupAnimation>();
+    warning->i_objBossWarningUI = engine::Ref<GameObject>(panel);
+    warning->i_objBossScreenEffectUI = engine::Ref<GameObject>(effect);
+    warning->popupAnimation = engine::Ref<PopupAnimation>(motion);
+    return engine::Ref<BossWarning>(warning);
 }
 
 void BuildItemSlots(InGameItemList& list, engine::Transform& panel, size_t count) {
@@ -137,6 +258,10 @@ engine::Ref<Running> BuildRunning(engine::Transform& canvas, const RunPanelOptio
     BuildStartItems(*startItems);
     running->i_objStartingPointItemList = engine::Ref<StartingPointItemList>(startItems);
 
+    BuildHighScore(body, parts);
+    BuildScoreBonus(body, parts);
+    BuildBossHp(body, options, parts);
+    BuildIdleGauges(body, parts);
     if (options.testPlay) BuildTestPlay(body, parts);
 
     parts.items = engine::Ref<InGameItemList>(items);
@@ -223,6 +348,7 @@ RunPanels BuildRunPanels(GameUIManager& hub, engine::GameObject& canvas, const R
     RunPanels parts;
     engine::Transform& layer = canvas.transform();
     parts.running = BuildRunning(layer, options, parts);
+    parts.bossWarning = BuildBossWarning(layer, options);
     parts.countdown = BuildCountdown(layer);
     parts.pause = BuildPause(layer, options, parts);
     parts.continuePopup = BuildContinue(layer, options, parts);
@@ -234,6 +360,7 @@ RunPanels BuildRunPanels(GameUIManager& hub, engine::GameObject& canvas, const R
 
     Running* running = parts.running.Get();
     hub.i_objRunningUI = engine::Ref<IRunningUI>(running, running);
+    hub.i_objBossWarning = parts.bossWarning;
     Continue* popup = parts.continuePopup.Get();
     hub.i_objContinue = engine::Ref<IContinueUI>(popup, popup);
     Pause* pause = parts.pause.Get();

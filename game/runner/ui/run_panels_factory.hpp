@@ -6,9 +6,15 @@
 //     Running                  the HUD (holder; always active)
 //       i_objRunningUI         the panel (hidden for the opening): texts, portraits, new-record mark
 //         Button_Pause
+//         HighScore            the score to beat
+//         ScoreBonus/i_objScoreBonusUI   the gauge to the next bonus row
+//         BossHP               hidden until the boss shows it: the battle gauge, the pips
+//         BoosterGauge, FriendHPGauge, RunningGauge   placed, never driven by the run
 //         TestPlay             developer builds only: Button_GetRide, Button_GetItem, ...
 //       InGameItemList/Grid    one slot per item id that can take one
 //       StartingPointItemList/Grid   the start-item buttons (template beside the grid)
+//     BossWarning              (holder) / i_objBossWarningUI plays "BossInterection";
+//                              i_objBossScreenEffectUI stays on for a battle
 //     Countdown                (holder) / i_objCountdown, the 3-2-1 digits
 //     Pause                    (holder) / i_objPauseUI, plays "Hide" on close
 //       i_objPauseUI/Frame     Button_Resume, Button_Home, MissionGauge
@@ -27,10 +33,14 @@
 #include "engine/core/ref.hpp"
 #include "engine/ui/selectable.hpp"
 #include "game/core/developer_build.hpp"
+#include "game/runner/ui/boss_hp.hpp"
+#include "game/runner/ui/boss_warning.hpp"
 #include "game/runner/ui/continue_popup.hpp"
+#include "game/runner/ui/idle_gauges.hpp"
 #include "game/runner/ui/in_game_item_list.hpp"
 #include "game/runner/ui/pause.hpp"
 #include "game/runner/ui/running.hpp"
+#include "game/runner/ui/score_bonus.hpp"
 #include "game/runner/ui/starting_point_item_list.hpp"
 #include "game/runner/ui/test_play.hpp"
 
@@ -49,6 +59,9 @@ struct RunPanelOptions {
     size_t itemSlots = kItemSlotIds.size();
     // The pause and continue popups play "Hide" for this long before they close.
     float hideSeconds = 0.25f;
+    // The boss warning's clip, and a pip's destruction.
+    float bossWarningSeconds = 2.0f;
+    float pipDestroyedSeconds = 0.25f;
 };
 
 struct RunPanels {
@@ -60,6 +73,14 @@ struct RunPanels {
     engine::Ref<Countdown> countdown;
     engine::Ref<Continue> continuePopup;
     engine::Ref<TestPlay> testPlay;
+    engine::Ref<ScoreBonus> scoreBonus;
+    engine::Ref<HighScore> highScore;
+    engine::Ref<BossWarning> bossWarning;
+    // The boss's hit point display (its i_objBossHp).
+    engine::Ref<BossHP> bossHp;
+    engine::Ref<BoosterGauge> boosterGauge;
+    engine::Ref<FriendHPGauge> friendHpGauge;
+    engine::Ref<RunningGauge_UI> runningGauge;
     engine::Ref<engine::Button> pauseButton;
     engine::Ref<engine::Button> resumeButton;
     engine::Ref<engine::Button> homeButton;

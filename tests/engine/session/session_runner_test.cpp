@@ -99,6 +99,31 @@ TEST_F(SessionRunnerTest, WhereTheSessionEnds) {
     }
 }
 
+TEST_F(SessionRunnerTest, AnOpenEndedSessionRunsOnPastTheScriptUntilQuit) {
+    struct Case {
+        const char* text;
+        int64_t scriptEnd;  // frames run when ScriptEnded turns true
+        int64_t frames;     // frames run in all, with a cap of 50
+    } cases[] = {
+        {"", 0, 50},
+        {"at 10 tap 1 1\n", 10, 50},
+        {"wait 20 frames\n", 20, 50},
+        {"at 30 quit\n", -1, 29},
+    };
+    for (const Case& c : cases) {
+        ResetWorld();
+        SessionRunner runner;
+        runner.SetOpenEnded(true);
+        ASSERT_TRUE(runner.Start(*Parse(c.text))) << c.text;
+        int64_t endedAt = -1;
+        while (runner.FramesRun() < 50 && runner.StepFrame()) {
+            if (endedAt < 0 && runner.ScriptEnded()) endedAt = runner.FramesRun() - 1;
+        }
+        EXPECT_EQ(endedAt, c.scriptEnd) << c.text;
+        EXPECT_EQ(runner.FramesRun(), c.frames) << c.text;
+    }
+}
+
 TEST_F(SessionRunnerTest, RunStopsAtTheFrameLimitAndWhenTheWorldQuits) {
     SessionRunner runner;
     ASSERT_TRUE(runner.Start(*Parse("wait 100 frames\n")));

@@ -611,8 +611,9 @@ const std::vector<Mutation> kMutations = {
      "2 data rows; the runner reads exactly one", true},
     {"tuning column missing", kTuning, "gravityScale,", "", "header", "missing column gravityScale", true},
     {"tuning header only", kTuning, kTuningRow, "", "table", "no data rows", true},
+    // Warned only: a battle then ends by hit points alone, as authored.
     {"tuning rockets never end the battle", kTuning, ",6,1500,2,1,3,", ",6,1500,2,0,3,", "\n12,",
-     "MinBossRocketPattern must be 1 or more", true},
+     "MinBossRocketPattern must be 1 or more", false},
 };
 
 class ContentRuleMutationTest : public testing_support::WorldTest, public testing::WithParamInterface<Mutation> {};
