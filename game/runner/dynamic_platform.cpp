@@ -12,8 +12,8 @@
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_in_game_object.hpp"
 #include "game/runner/jux_runner_controller.hpp"
+#include "game/runner/pattern_state.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/pattern_state.hpp"
 #include "game/runner/standin/platform_builder.hpp"
 
 namespace game {

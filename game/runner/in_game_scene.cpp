@@ -13,7 +13,9 @@
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/core/effect_manager.hpp"
+#include "game/runner/boss_controller.hpp"
 #include "game/runner/hero_rig.hpp"
+#include "game/runner/opening_controller.hpp"
 #include "game/runner/standin/event_package_popup.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 #include "game/runner/track_scene.hpp"
@@ -137,6 +139,11 @@ InGameScene BuildInGameSceneParts() {
     camera->m_runner = manager->m_runner;
     camera->m_boss = manager->m_boss;
     camera->m_opening = engine::Ref<OpeningContorller>(opening);
+    if (BossController* boss = manager->m_boss.Get()) {
+        boss->i_openingController = camera->m_opening;
+        // Its hit points and battle gauge are in the HUD.
+        boss->i_objBossHp = scene.panels.bossHp;
+    }
     Child<JuxChaseModeManager>("JuxChaseModeManager", *managerObject);
 
     scene.time =

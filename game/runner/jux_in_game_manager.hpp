@@ -26,8 +26,10 @@
 #include "engine/math/vector.hpp"
 #include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
+#include "game/runner/boss_controller.hpp"
 #include "game/runner/in_game_manager.hpp"
 #include "game/runner/jux_in_game_camera.hpp"
+#include "game/runner/opening_controller.hpp"
 #include "game/runner/runner_controller.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 

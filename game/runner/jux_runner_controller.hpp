@@ -174,6 +174,7 @@ public:
     engine::Vector3 prevPlatfromPos{};
     float playdistance = 0.0f;
     float openingSpeed = 1.0f;
+    void SetOpeningSpeed(float factor) override { openingSpeed = factor; }
     float distanceGap = 10.0f;  // companion only
     bool isTest = false;
     float testSpeed = 10.0f;

@@ -1,6 +1,7 @@
 #include "game/runner/platform_tunnel.hpp"
 
 #include "game/core/sound_manager.hpp"
+#include "game/runner/boss_controller.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 
 namespace game {

@@ -36,6 +36,9 @@ public:
     // Starts or extends the jetpack flight by `duration` seconds of game time.
     virtual void OnMegaHeadStart(float duration) = 0;
     virtual void PlayBoostRunAnimation(bool isRun) = 0;
+    // The opening's factor on the hero's speed (3 while it catches up with
+    // the camera, then 1); a hero without one ignores it.
+    virtual void SetOpeningSpeed(float /*factor*/) {}
     // Gives the models back to the model cache.
     virtual void ReleaseModel() = 0;
     // The boost and shield effect objects.

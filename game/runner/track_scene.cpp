@@ -11,9 +11,9 @@
 #include "engine/resource/resources.hpp"
 #include "engine/scene/instantiate.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/pattern_state.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/standin/obstacle_standins.hpp"
-#include "game/runner/standin/pattern_state.hpp"
 #include "game/runner/standin/platform_builder.hpp"
 #include "game/runner/track_scenery.hpp"
 

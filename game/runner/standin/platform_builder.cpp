@@ -12,6 +12,7 @@
 #include "engine/resource/resources.hpp"
 #include "engine/text/enum_names.hpp"
 #include "game/data/thema_data_manager.hpp"
+#include "game/runner/boss_controller.hpp"
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/platform_tunnel.hpp"

@@ -9,27 +9,6 @@
 
 namespace game {
 
-void OpeningContorller::OnStateChanged(InGameManager::STATE state) {
-    // Entered again by a replay: the opening starts over.
-    if (state == InGameManager::STATE::START_INGAME) m_bRunning = true;
-}
-
-void OpeningContorller::Update() {
-    // Held by a pause like the real opening's timers.
-    if (!m_bRunning || InGameTimeManager::IsPaused()) return;
-    m_bRunning = false;
-    JuxInGameManager* manager = JuxInGameManager::Current();
-    if (!manager) {
-        engine::Log::Warning("OpeningContorller: no run manager; the opening ends without play");
-        return;
-    }
-    if (JuxInGameCamera* camera = manager->m_camera.Get()) {
-        camera->SetFollowTargetType(JuxInGameCamera::TargetType::Runner);
-    }
-    manager->SetState(InGameManager::STATE::PLAYING);
-    if (GameUIManager* hub = GameUIManager::Instance.Get()) hub->StartPlaying();
-}
-
 std::optional<MysteryBoxManager::MysteryBoxType> MysteryBoxManager::PopMysteryBox() {
     if (m_pending.empty()) return std::nullopt;
     const MysteryBoxType type = m_pending.back();

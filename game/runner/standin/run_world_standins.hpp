@@ -1,10 +1,6 @@
 #pragma once
 // Stand-ins for parts of the run that come later, each doing the least the
 // run's flow needs of it:
-// - BossController: the boss; every call is accepted and does nothing.
-// - OpeningContorller: the opening; once the run has entered START_INGAME it
-//   waits one frame of running time, points the camera at the hero, enters
-//   PLAYING and tells the hub the play has started.
 // - LookAtController: the hero preview's look-at; keeps its switch.
 // - TutorialController: the runner tutorial; never runs, so instance_ stays none.
 // Callers hold them as optional references: a missing one is skipped.
@@ -18,40 +14,6 @@
 #include "game/runner/in_game_manager.hpp"
 
 namespace game {
-
-class BossController : public engine::Behaviour {
-    ENGINE_HANDLERS(BossController, engine::Behaviour, table) {
-        table.Add("OnStateChanged", &BossController::OnStateChanged);
-    }
-
-public:
-    void OnStateChanged(InGameManager::STATE) {}
-    void BossRevival() { ++m_revivals; }
-    void PlayBoostRunAnimation(bool isRun) { m_boostRun = isRun; }
-    void OnRocketHit() {}
-    int Revivals() const { return m_revivals; }
-    bool BoostRun() const { return m_boostRun; }
-
-private:
-    int m_revivals = 0;
-    bool m_boostRun = false;
-};
-
-class OpeningContorller : public engine::Behaviour {
-    ENGINE_HANDLERS(OpeningContorller, engine::Behaviour, table) {
-        table.Add("OnStateChanged", &OpeningContorller::OnStateChanged);
-    }
-
-public:
-    void OnStateChanged(InGameManager::STATE state);
-    bool IsRunning() const { return m_bRunning; }
-
-protected:
-    void Update() override;
-
-private:
-    bool m_bRunning = false;
-};
 
 class LookAtController : public engine::Behaviour {
 public:

@@ -118,8 +118,10 @@ void TestRunnerController::OnStateChanged(InGameManager::STATE state) {
         case InGameManager::STATE::START_INGAME:
             m_state = State::Running;
             m_distance = 0.0f;
+            m_playDistance = 0.0f;
             m_nextEvent = 0;
             m_flightLeft = 0.0f;
+            m_openingSpeed = 1.0f;
             break;
         default: break;
     }
@@ -169,15 +171,16 @@ void TestRunnerController::ReleaseModel() {
 
 void TestRunnerController::Update() {
     if (m_state != State::Running) return;
-    const float step = schedule.speed * engine::Time::DeltaTime();
+    const float step = schedule.speed * m_openingSpeed * engine::Time::DeltaTime();
     if (m_flightLeft > 0.0f) m_flightLeft = std::max(0.0f, m_flightLeft - engine::Time::DeltaTime());
     m_distance += step;
     transform().SetLocalPosition({0.0f, 0.0f, m_distance});
     JuxInGameManager* manager = JuxInGameManager::Current();
     if (!manager || !manager->isPlaying()) return;
     manager->AddScore(step);
+    m_playDistance += step;
     while (m_state == State::Running && m_nextEvent < schedule.events.size() &&
-           schedule.events[m_nextEvent].distance <= m_distance) {
+           schedule.events[m_nextEvent].distance <= m_playDistance) {
         Meet(schedule.events[m_nextEvent++]);
     }
 }
@@ -188,7 +191,7 @@ void TestRunnerController::Meet(const TestHeroSchedule::Event& event) {
     switch (event.kind) {
         case TestHeroSchedule::Kind::Death:
             m_state = State::Death;
-            engine::Log::Trace("hero dead at " + std::to_string(static_cast<int>(m_distance)));
+            engine::Log::Trace("hero dead at " + std::to_string(static_cast<int>(m_playDistance)));
             manager->OnCharacterDead(this);
             return;
         case TestHeroSchedule::Kind::Material: GameDataManager::Instance().AddMaterial(event.id, 1); return;

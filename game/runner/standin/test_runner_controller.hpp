@@ -3,9 +3,9 @@
 // runner and stays on as a test double: it runs straight down the middle
 // lane at the schedule's speed while its state is Running, adds its distance
 // to the score while the run is PLAYING, and meets what its schedule lists
-// at each distance: a pickup (through the run manager, as the real hero's
-// pickup check would), a hair material, or its death. Scripts then only
-// press buttons.
+// at each distance of play (run since PLAYING began; it also runs through
+// the opening, at the opening's speed factor, but meets nothing there): a pickup (through the run manager, as the real
+// hero's pickup check would), a hair material, or its death. Scripts then only press buttons.
 //
 // The schedule is a JSON text resource:
 //   { "speed": 12, "events": [ { "distance": 20, "pickup": "COIN" },
@@ -67,6 +67,7 @@ public:
     void Revival() override;
     void OnExpireRunningItem(int32_t nID) override;
     void OnMegaHeadStart(float duration) override;
+    void SetOpeningSpeed(float factor) override { m_openingSpeed = factor; }
     void PlayBoostRunAnimation(bool isRun) override { m_boostRun = isRun; }
     void ReleaseModel() override;
     void ShowBoostEffect(bool show) override { m_boostEffect = show; }
@@ -87,8 +88,10 @@ private:
 
     State m_state = State::Idle;
     float m_distance = 0.0f;
+    float m_playDistance = 0.0f;
     size_t m_nextEvent = 0;
     float m_flightLeft = 0.0f;
+    float m_openingSpeed = 1.0f;
     engine::Ref<engine::GameObject> m_model;
     engine::Ref<engine::GameObject> m_board;
     int32_t m_characterId = -1;

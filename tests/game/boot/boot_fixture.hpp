@@ -97,7 +97,7 @@ protected:
             done ? done : [this] { return Traced("lobby start"); }, maxFrames);
     }
 
-    void RunUntil(const std::function<bool()>& done, int maxFrames = 600) {
+    void RunUntil(const std::function<bool()>& done, int maxFrames = 1800) {
         for (int i = 0; i < maxFrames && !done() && !world().QuitRequested(); ++i) Step();
     }
 

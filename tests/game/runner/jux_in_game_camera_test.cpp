@@ -7,7 +7,9 @@
 #include "engine/anim/animator.hpp"
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
+#include "game/runner/boss_controller.hpp"
 #include "game/runner/in_game_time_manager.hpp"
+#include "game/runner/opening_controller.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 #include "tests/game/runner/run_parts_fixture.hpp"
 
@@ -45,6 +47,8 @@ protected:
         hero = Make<HeroDouble>("Runner");
         camera->m_runner = engine::Ref<game::RunnerController>(hero);
         boss = Make<game::BossController>("Boss");
+        // Held where each test puts it: a running boss would take its own place ahead.
+        boss->SetEnabled(false);
         camera->m_boss = engine::Ref<game::BossController>(boss);
         SetState(STATE::START_INGAME);
     }

@@ -10,8 +10,9 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/math/vector.hpp"
+#include "game/runner/boss_controller.hpp"
+#include "game/runner/dynamic_platform.hpp"
 #include "game/runner/platform_node.hpp"
-#include "game/runner/standin/run_world_standins.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace track_test {

@@ -13,9 +13,9 @@
 #include "game/data/thema_data_manager.hpp"
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/game_data_manager.hpp"
+#include "game/runner/pattern_state.hpp"
 #include "game/runner/platform_node.hpp"
 #include "game/runner/standin/obstacle_standins.hpp"
-#include "game/runner/standin/pattern_state.hpp"
 #include "game/runner/standin/platform_builder.hpp"
 #include "game/runner/track_scene.hpp"
 #include "game/runner/track_scenery.hpp"
@@ -307,7 +307,7 @@ TEST_P(StreamTest, TwistWithoutPatternsNeverBendsEvenPastItsStartScore) {
 INSTANTIATE_TEST_SUITE_P(FrameTimes, StreamTest, ::testing::Values(1.0 / 60.0, 1.0 / 30.0), FrameTimeName);
 
 // The shipped test layout on a streamed track: a box in the middle lane at
-// 150, a ramp leading onto a parked bus at 300, a crossing object beyond.
+// 350, a ramp leading onto a parked bus at 500, a crossing object beyond.
 class ShippedLayoutTest : public StreamTest {
 protected:
     void SetUp() override {
@@ -328,21 +328,24 @@ protected:
 
 TEST_P(ShippedLayoutTest, TheBoxRampBusAndCrossingObjectStandWhereTheDodgeScriptNeedsThem) {
     track->Init(true);
+    // The opening runs the hero to about 180: nothing stands before 200.
+    EXPECT_TRUE(Placed(game::kTrackBlockTemplate).empty());
+    for (float z = 0.0f; z <= 250.0f; z += 10.0f) track->UpdatePlayerPosition({0, 0, z});
     const auto blocks = Placed(game::kTrackBlockTemplate);
     ASSERT_EQ(blocks.size(), 1u) << "one box before the bus";
-    EXPECT_TRUE(Near(blocks[0]->GetPlatformPos(), {0, 0, 150}));
+    EXPECT_TRUE(Near(blocks[0]->GetPlatformPos(), {0, 0, 350}));
     EXPECT_EQ(blocks[0]->m_type, TYPE::Block);
-    EXPECT_NEAR(SurfaceHeight(0.0f, 150.0f), 2.4f, 0.15f) << "box top";
-    EXPECT_EQ(SurfaceHeight(1.0f, 150.0f), -1.0f) << "the next lane is free";
+    EXPECT_NEAR(SurfaceHeight(0.0f, 350.0f), 2.4f, 0.15f) << "box top";
+    EXPECT_EQ(SurfaceHeight(1.0f, 350.0f), -1.0f) << "the next lane is free";
 
-    for (float z = 0.0f; z <= 200.0f; z += 10.0f) track->UpdatePlayerPosition({0, 0, z});
+    for (float z = 250.0f; z <= 400.0f; z += 10.0f) track->UpdatePlayerPosition({0, 0, z});
     const auto buses = Placed(game::kTrackBusTemplate);
     const auto slopes = Placed(game::kTrackSlopeTemplate);
     ASSERT_EQ(buses.size(), 1u);
     ASSERT_EQ(slopes.size(), 1u);
     const Vector3 bus = buses[0]->GetPlatformPos();
     const Vector3 ramp = slopes[0]->GetPlatformPos();
-    EXPECT_EQ(bus.z, 300.0f);
+    EXPECT_EQ(bus.z, 500.0f);
     EXPECT_EQ(buses[0]->m_type, TYPE::Straight);
     EXPECT_EQ(slopes[0]->m_type, TYPE::Slope);
     EXPECT_EQ(ramp.x, bus.x) << "the ramp leads onto the bus";
@@ -363,7 +366,7 @@ TEST_P(ShippedLayoutTest, TheBoxRampBusAndCrossingObjectStandWhereTheDodgeScript
     };
     for (const Row& row : rows) EXPECT_NEAR(SurfaceHeight(bus.x, row.z), row.height, 0.15f) << row.name;
 
-    for (float z = 200.0f; z <= 420.0f; z += 10.0f) track->UpdatePlayerPosition({0, 0, z});
+    for (float z = 400.0f; z <= 620.0f; z += 10.0f) track->UpdatePlayerPosition({0, 0, z});
     const auto across = Placed(game::kTrackAcrossTemplate);
     ASSERT_EQ(across.size(), 1u);
     EXPECT_EQ(across[0]->m_type, TYPE::Across_L);
