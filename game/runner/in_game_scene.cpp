@@ -141,6 +141,7 @@ InGameScene BuildInGameSceneParts() {
     camera->m_opening = engine::Ref<OpeningContorller>(opening);
     if (BossController* boss = manager->m_boss.Get()) {
         boss->i_openingController = camera->m_opening;
+        // Its hit points and battle gauge are in the HUD.
         boss->i_objBossHp = scene.panels.bossHp;
     }
     Child<JuxChaseModeManager>("JuxChaseModeManager", *managerObject);
