@@ -30,6 +30,7 @@
 #include "engine/math/vector.hpp"
 #include "engine/message/message.hpp"
 #include "engine/routine/routine.hpp"
+#include "engine/scene/cloneable.hpp"
 #include "engine/text/enum_names.hpp"
 #include "game/core/util.hpp"
 #include "game/runner/in_game_manager.hpp"
@@ -43,8 +44,10 @@ class OpeningContorller;
 class PatternState;
 class PlatformBuilder;
 
-class BossAnimatorReciever : public engine::Behaviour {
+class BossAnimatorReciever : public engine::Cloneable<BossAnimatorReciever> {
 public:
+    BossAnimatorReciever() = default;
+    BossAnimatorReciever(const BossAnimatorReciever&) = default;
     engine::Ref<engine::Transform> objectPoint;
     engine::Ref<engine::Animator> robotAnimator;
     engine::Ref<engine::Animator> potAnimator;

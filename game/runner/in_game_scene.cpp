@@ -7,6 +7,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world_local.hpp"
+#include "engine/resource/resources.hpp"
+#include "engine/scene/instantiate.hpp"
 #include "engine/scene/scene_manager.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_trigger.hpp"
@@ -16,6 +18,7 @@
 #include "game/runner/boss_controller.hpp"
 #include "game/runner/hero_rig.hpp"
 #include "game/runner/opening_controller.hpp"
+#include "game/runner/rocket.hpp"
 #include "game/runner/standin/event_package_popup.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 #include "game/runner/track_scene.hpp"
@@ -84,6 +87,35 @@ std::string CameraRigController() {
            "]}]}";
 }
 
+// The boss's model template (asleep): the placeholder robot and the throw
+// point its pot throws from, below the throws' apex height.
+GameObject* BossModel(const char* name) {
+    GameObject* root = GameObject::Create(std::string("BossModel_") + name, nullptr, false);
+    if (const GameObject* source =
+            engine::Resources::LoadTemplate(std::string("ArtResources/Prefabs/InGame/") + name)) {
+        GameObject* model = engine::Instantiate(*source, &root->transform());
+        model->transform().SetLocalScale({3.0f, 3.0f, 3.0f});
+    }
+    GameObject* point = GameObject::Create("ObjectPoint", &root->transform());
+    point->transform().SetLocalPosition({0.0f, 3.0f, 0.0f});
+    auto* reciever = root->AddComponent<BossAnimatorReciever>();
+    reciever->objectPoint = engine::Ref<engine::Transform>(&point->transform());
+    return root;
+}
+
+// The rocket the hero fires at the boss in a battle (asleep), with the
+// placeholder model of its pickup.
+GameObject* RocketTemplate() {
+    GameObject* root = GameObject::Create("FX_Rocket", nullptr, false);
+    if (const GameObject* source = engine::Resources::LoadTemplate("ArtResources/Prefabs/InGame/It_Rocket")) {
+        GameObject* body = engine::Instantiate(*source, &root->transform());
+        root->AddComponent<Rocket>()->rocket = engine::Ref<engine::Transform>(&body->transform());
+    } else {
+        root->AddComponent<Rocket>();
+    }
+    return root;
+}
+
 }  // namespace
 
 InGameScene BuildInGameSceneParts() {
@@ -123,6 +155,7 @@ InGameScene BuildInGameSceneParts() {
     } else {
         JuxRunnerController* hero = BuildHeroRunner(managerObject->transform(), HeroRig::Load());
         scene.heroRunner = engine::Ref<JuxRunnerController>(hero);
+        hero->obj_fx_rocket = engine::Ref<GameObject>(RocketTemplate());
         runner = hero;
     }
     // On from the manager's Init.
@@ -133,17 +166,18 @@ InGameScene BuildInGameSceneParts() {
     input->runner = manager->m_runner;
     input->i_eventTrigger = touchArea;
     scene.input = engine::Ref<JuxInGameInputManager>(input);
-    manager->m_boss = engine::Ref<BossController>(Child<BossController>("Boss", *managerObject));
-    BuildTrack(*managerObject);
+    auto* boss = Child<BossController>("Boss", *managerObject);
+    boss->modelNormal = engine::Ref<GameObject>(BossModel("Boss_Robot"));
+    boss->modelBeach = engine::Ref<GameObject>(BossModel("Boss_Robot_Beach"));
+    manager->m_boss = engine::Ref<BossController>(boss);
+    if (DynamicPlatform* track = BuildTrack(*managerObject).Get()) track->obj_boss_ = manager->m_boss;
     auto* opening = Child<OpeningContorller>("Opening", *managerObject);
     camera->m_runner = manager->m_runner;
     camera->m_boss = manager->m_boss;
     camera->m_opening = engine::Ref<OpeningContorller>(opening);
-    if (BossController* boss = manager->m_boss.Get()) {
-        boss->i_openingController = camera->m_opening;
-        // Its hit points and battle gauge are in the HUD.
-        boss->i_objBossHp = scene.panels.bossHp;
-    }
+    boss->i_openingController = camera->m_opening;
+    // Its hit points and battle gauge are in the HUD.
+    boss->i_objBossHp = scene.panels.bossHp;
     Child<JuxChaseModeManager>("JuxChaseModeManager", *managerObject);
 
     scene.time =

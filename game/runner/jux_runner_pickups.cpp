@@ -7,10 +7,13 @@
 
 #include "engine/core/log.hpp"
 #include "engine/core/time.hpp"
+#include "engine/math/quaternion.hpp"
+#include "engine/scene/instantiate.hpp"
 #include "game/core/sound_manager.hpp"
 #include "game/data/item_data_manager.hpp"
 #include "game/data/material_data_manager.hpp"
 #include "game/profile/user_task_manager.hpp"
+#include "game/runner/boss_controller.hpp"
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
@@ -18,6 +21,7 @@
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_runner_controller.hpp"
 #include "game/runner/platform_builder.hpp"
+#include "game/runner/rocket.hpp"
 #include "game/runner/ui/running.hpp"
 
 namespace game {
@@ -127,7 +131,35 @@ void JuxRunnerController::TakeItem(JuxInGameItem& item) {
     }
 }
 
-void JuxRunnerController::TakeRocket() {}
+void JuxRunnerController::TakeRocket() {
+    JuxInGameManager* manager = JuxInGameManager::Current();
+    BossController* boss = manager ? manager->m_boss.Get() : nullptr;
+    // Outside a battle the rocket only shrinks away.
+    if (!boss || !boss->isBossBattle()) return;
+    const engine::GameObject* source = obj_fx_rocket.Get();
+    if (!source) {
+        engine::Log::Error("JuxRunnerController: no rocket template; the rocket is lost");
+        return;
+    }
+    engine::GameObject* copy = engine::Instantiate(*source, &boss->transform());
+    copy->SetActive(true);
+    copy->transform().SetPosition(transform().Position() + forwardAtHit * 6.0f);
+    copy->transform().SetRotation(engine::Quaternion::Identity());
+    Rocket* rocket = copy->GetComponent<Rocket>();
+    if (!rocket) {
+        engine::Log::Error("JuxRunnerController: the rocket template has no Rocket; the rocket is lost");
+        engine::Destroy(copy);
+        return;
+    }
+    engine::Transform* pot = boss->potAnimator.Get() ? &boss->potAnimator->transform() : &boss->transform();
+    const engine::Ref<JuxInGameManager> owner(manager);
+    const engine::Ref<engine::GameObject> flying(copy);
+    rocket->Shoot(pot, [owner, flying] {
+        if (JuxInGameManager* m = owner.Get()) m->OnGettingRocket();
+        if (engine::GameObject* go = flying.Get()) engine::Destroy(go);
+    });
+    PlaySound(SoundManager::EFFECT::IG_GET_MATERIAL);
+}
 
 void JuxRunnerController::SetMagnet(bool on) {
     isMagnetOn = on;

@@ -10,11 +10,14 @@
 #include "engine/core/component.hpp"
 #include "engine/core/ref.hpp"
 #include "engine/core/transform.hpp"
+#include "engine/scene/cloneable.hpp"
 
 namespace game {
 
-class Rocket : public engine::Behaviour {
+class Rocket : public engine::Cloneable<Rocket> {
 public:
+    Rocket() = default;
+    Rocket(const Rocket&) = default;
     float startSpeed = 10.0f;
     float straightSpeed = 60.0f;
     float toggleHeight = 12.0f;

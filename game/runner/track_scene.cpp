@@ -12,6 +12,8 @@
 #include "engine/resource/resources.hpp"
 #include "engine/scene/instantiate.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/jux_in_game_item.hpp"
+#include "game/runner/material_pool_manager.hpp"
 #include "game/runner/moving_obstacles.hpp"
 #include "game/runner/pattern_item_pool_manager.hpp"
 #include "game/runner/pattern_item_templates.hpp"
@@ -171,6 +173,12 @@ void RegisterObstacleTemplates(GameObject& holder) {
     for (const char* name : {kTrackBlockTemplate, kTrackSlopeTemplate, kTrackBusTemplate, kTrackAcrossTemplate}) {
         if (const engine::Transform* t = holder.transform().Find(name)) pool.RegisterTemplate(name, t->gameObject());
     }
+
+    // The material box of the box pool: a pickup, so no collider.
+    const std::string boxName(MaterialPoolManager::BOX_TEMPLATE);
+    InGameMaterialItem* box = ObstacleTemplate<InGameMaterialItem>(holder, boxName.c_str(), TYPE::Material);
+    AddModel(box->gameObject(), boxName, {0.8f, 0.8f, 0.8f}, {0.0f, 0.4f, 0.0f});
+    MaterialPoolManager::materialPool().RegisterTemplate(boxName, box->gameObject());
 }
 
 void SetInGameTrack(TrackKind kind) { *s_trackKind = kind; }
@@ -205,6 +213,9 @@ engine::Ref<DynamicPlatform> BuildTrack(GameObject& manager) {
         poolRegister->platformNodes.emplace_back(go->GetComponent<PlatformNode>());
     }
     poolRegister->gameObject().SetActive(true);
+
+    // Under the run manager, for the run start's broadcast.
+    GameObject::Create("MaterialPoolManager", &manager.transform())->AddComponent<MaterialPoolManager>();
 
     GameObject* trackObject = GameObject::Create("DynamicPlatform", &manager.transform());
     auto* track = trackObject->AddComponent<DynamicPlatform>();

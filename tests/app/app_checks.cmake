@@ -7,12 +7,15 @@
 # say: a second process, the order of lines, exact counts, whole lines, the
 # exit code and what comes after the last frame.
 
-# run_app(label [args...]): runs APP headless with seed 1 and the trace on a
-# save folder of its own, OUT/<label> (plus `args`); keeps the trace in
-# OUT/<label>.trace, fails on a non-zero exit and hands the trace back in
-# `out`.
+# run_app(label [args...]): runs APP headless with seed SEED (1 unless the
+# check sets it) and the trace on a save folder of its own, OUT/<label>
+# (plus `args`); keeps the trace in OUT/<label>.trace, fails on a non-zero
+# exit and hands the trace back in `out`.
 function(run_app label)
-  execute_process(COMMAND ${APP} --headless --seed 1 --trace --save-dir ${OUT}/${label} ${ARGN}
+  if(NOT DEFINED SEED)
+    set(SEED 1)
+  endif()
+  execute_process(COMMAND ${APP} --headless --seed ${SEED} --trace --save-dir ${OUT}/${label} ${ARGN}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
   file(WRITE ${OUT}/${label}.trace "${out}")
   if(NOT rc EQUAL 0)
@@ -21,13 +24,14 @@ function(run_app label)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
 
-# run_script_twice([DEMO] [FROM dir]): plays SCRIPT twice, on the game from
+# run_script_twice([DEMO] [FROM dir] [ARGS args...]): plays SCRIPT twice (with
+# `args` added to the game's command line), on the game from
 # two empty save folders (OUT/a and OUT/b; with FROM, each a copy of that
 # save folder) or, with DEMO, on the demo scenes. Both runs must exit with 0
 # and print the same trace, byte for byte (kept in OUT/a.trace and
 # OUT/b.trace); `out` hands it back.
 function(run_script_twice)
-  cmake_parse_arguments(RUN "DEMO" "FROM" "" ${ARGN})
+  cmake_parse_arguments(RUN "DEMO" "FROM" "ARGS" ${ARGN})
   foreach(label a b)
     if(RUN_DEMO)
       execute_process(COMMAND ${APP} --demo --headless --script ${SCRIPT} --trace
@@ -41,7 +45,7 @@ function(run_script_twice)
       if(RUN_FROM)
         file(COPY ${RUN_FROM}/ DESTINATION ${OUT}/${label} PATTERN README.md EXCLUDE)
       endif()
-      run_app(${label} --script ${SCRIPT})
+      run_app(${label} --script ${SCRIPT} ${RUN_ARGS})
     endif()
     set(trace_${label} "${out}")
   endforeach()

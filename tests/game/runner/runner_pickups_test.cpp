@@ -9,8 +9,10 @@
 
 #include "engine/pool/pool.hpp"
 #include "game/data/item_data_manager.hpp"
+#include "game/runner/boss_controller.hpp"
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/jux_in_game_item.hpp"
+#include "game/runner/rocket.hpp"
 #include "tests/game/runner/hero_fixture.hpp"
 
 namespace hero_test {
@@ -114,6 +116,29 @@ TEST_P(ItemEffectTest, ARocketOutsideABattleOnlyShrinksAway) {
     const size_t children = runner->transform().ChildCount();
     ASSERT_TRUE(StepUntil([&] { return Taken(rocket); }, Frames(2.0)));
     EXPECT_EQ(runner->transform().ChildCount(), children) << "no rocket was made";
+}
+
+// In a battle the picked-up rocket is made under the boss, flies to it and
+// takes one hit point; the copy goes once it has hit.
+TEST_P(ItemEffectTest, ARocketInABattleFliesToTheBossAndTakesOneHitPoint) {
+    auto* boss = GameObject::Create("Boss", &manager->transform())->AddComponent<game::BossController>();
+    boss->transform().SetPosition({0.0f, 2.0f, 60.0f});
+    manager->m_boss = engine::Ref<game::BossController>(boss);
+    GameObject* source = GameObject::Create("FX_Rocket", nullptr, false);
+    source->AddComponent<game::Rocket>();
+    runner->obj_fx_rocket = engine::Ref<GameObject>(source);
+    StartRun();
+    boss->b_state = game::BossController::BattleState::Playing;
+    boss->bossHp = 3;
+    const size_t children = boss->transform().ChildCount();
+
+    JuxInGameItem* rocket = SpawnItem(TYPE::Rocket, {0.0f, 0.6f, 10.0f});
+    ASSERT_TRUE(StepUntil([&] { return Taken(rocket); }, Frames(2.0)));
+    EXPECT_EQ(boss->transform().ChildCount(), children + 1) << "the rocket flies under the boss";
+    ASSERT_TRUE(StepUntil([&] { return boss->bossHp == 2; }, Frames(10.0))) << "the rocket never hit";
+    Step();
+    EXPECT_EQ(boss->transform().ChildCount(), children) << "the rocket is gone after its hit";
+    EXPECT_EQ(traces.LinesStartingWith("boss hp"), std::vector<std::string>{"boss hp 2"});
 }
 
 TEST_P(ItemEffectTest, TheBoostAndShieldPickupsStartTheirItemsAndTheirEndsStopThem) {
