@@ -26,7 +26,7 @@
 #include "game/runner/jux_in_game_input_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_runner_controller.hpp"
-#include "game/runner/standin/platform_builder.hpp"
+#include "game/runner/standin/test_platform_builder.hpp"
 #include "game/runner/track_scene.hpp"
 
 namespace {
@@ -84,8 +84,10 @@ void BM_TenMinuteAutoplayRun(benchmark::State& state) {
         auto* steering = runner->gameObject().AddComponent<game::JuxInGameInputManager>();
         steering->runner = manager->m_runner;
         steering->i_eventTrigger = engine::Ref<engine::EventTrigger>(trigger);
+        game::SetInGameTrack(game::TrackKind::Test);
         game::DynamicPlatform* track = game::BuildTrack(manager->gameObject()).Get();
-        track->m_builder->layout = game::TestTrackLayout::Parse(kBenchLayout, "bench");
+        static_cast<game::TestPlatformBuilder*>(track->m_builder.Get())->layout =
+            game::TestTrackLayout::Parse(kBenchLayout, "bench");
         world.Step();
         manager->SetState(game::InGameManager::STATE::START_INGAME);
         world.Step();
