@@ -101,7 +101,7 @@ void PlatformBuilder::Init(bool) {
     m_normalDrawFailed = m_bossDrawFailed = m_rocketDrawFailed = m_clearDrawFailed = false;
 }
 
-void PlatformBuilder::RefillSegments() {
+void PlatformBuilder::RefillQueue() {
     const PatternState* state = State();
     const int32_t themeId = state ? state->GetThemeId() : 0;
     const ThemaDataManager::ThemaDataPtr theme = ThemaDataManager::Instance().GetThemaDataById(themeId);
@@ -126,47 +126,7 @@ void PlatformBuilder::RefillSegments() {
     for (const std::string& name : theme->backgroundName) m_platformQueue.emplace_back(name, theme->themaType);
 }
 
-PlatformNode* PlatformBuilder::NewPlatform(Vector3 pos) {
-    DynamicPlatform* track = Track();
-    if (!track) {
-        engine::Log::Error("PlatformBuilder: no track holder; no segment");
-        return nullptr;
-    }
-    current_node = engine::Ref<PlatformNode>(track->GetNode(pos));
-    // Names that spawn nothing are skipped, each tried at most once a call.
-    for (size_t tries = 0; tries <= m_platformQueue.size() + 1; ++tries) {
-        if (m_platformQueue.empty()) RefillSegments();
-        if (m_platformQueue.empty()) return nullptr;
-        const PlatformInfo info = m_platformQueue.front();
-        m_platformQueue.pop_front();
-        engine::GameObject* go =
-            DynamicPlatform::defaultPool().Spawn(info.template_back_ground_name_, &track->transform());
-        if (!go) continue;
-        PlatformNode* node = go->GetComponent<PlatformNode>();
-        if (!node) {
-            engine::Log::Error("PlatformBuilder: the template " + info.template_back_ground_name_ +
-                               " is not a track segment; returned");
-            DynamicPlatform::defaultPool().Despawn(*go);
-            continue;
-        }
-        go->SetActive(true);
-        node->Optimize();
-        go->SetName(info.template_back_ground_name_);
-        node->theme_type_ = info.type_;
-        PlatformNode* latest = track->TheLatest();
-        if (info.type_ == ThemaType::Turnel) {
-            if (PlatformTunnel* tunnel = go->GetComponentInChildren<PlatformTunnel>(true)) {
-                tunnel->Init(!latest || latest->theme_type_ != ThemaType::Turnel);
-            }
-        }
-        // Linked here already, so objects set on it at once find their place.
-        node->Link(latest);
-        track->Add(node);
-        return node;
-    }
-    engine::Log::Error("PlatformBuilder: none of the queued segments could be spawned");
-    return nullptr;
-}
+PlatformNode* PlatformBuilder::NewPlatform(Vector3 pos) { return SpawnQueuedSegment(Track(), pos, "PlatformBuilder"); }
 
 bool PlatformBuilder::AppendPattern(const PlatformDataLoader::WeightedList& list, bool& failedBefore) {
     // A list that gave nothing once gives nothing for the rest of the run

@@ -43,12 +43,6 @@ public:
     using RowPtr = PlatformDataLoader::RowPtr;
     using PlatformObject = game::PlatformObject;
 
-    struct PlatformInfo {
-        PlatformInfo(std::string name, ThemaType type) : template_back_ground_name_(std::move(name)), type_(type) {}
-        std::string template_back_ground_name_;
-        ThemaType type_;
-    };
-
     // Rows the queue must hold more than before a normal row is taken.
     static constexpr size_t kQueueFloor = 10;
     // Empty rows at every run start: the first eight boss steps throw nothing.
@@ -63,9 +57,7 @@ public:
     // The table the rows come from; PlatformDataLoader::Instance() when unset.
     PlatformDataLoader* m_loader = nullptr;
 
-    std::deque<PlatformInfo> m_platformQueue;
     float jetpackEndingTime = 0.0f;
-    engine::Ref<PlatformNode> current_node;
     int boss_PatternCnt = 2;
     int boss_RocketPatternCnt = 1;
     int boss_LoopPatternCnt = 10;
@@ -122,7 +114,7 @@ private:
     PlatformDataLoader& Loader() const;
     BossController* Boss() const;
     bool BattleOn() const;
-    void RefillSegments();
+    void RefillQueue() override;
     // Appends the rows of a draw, last row first; false when it gave none
     // (logged once per run and list).
     bool AppendPattern(const PlatformDataLoader::WeightedList& list, bool& failedBefore);

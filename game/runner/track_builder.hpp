@@ -4,7 +4,9 @@
 // and the stand-in of the test track (TestPlatformBuilder) can each be the
 // track's builder.
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/component.hpp"
@@ -15,6 +17,7 @@
 
 namespace game {
 
+class DynamicPlatform;
 class PlatformNode;
 
 // A record of the objects at one distance; the running game never makes one.
@@ -26,6 +29,13 @@ struct PlatformObject {
 
 class TrackBuilder : public engine::Behaviour {
 public:
+    // A segment still to be spawned: its template and theme.
+    struct PlatformInfo {
+        PlatformInfo(std::string name, ThemaType type) : template_back_ground_name_(std::move(name)), type_(type) {}
+        std::string template_back_ground_name_;
+        ThemaType type_;
+    };
+
     // Start a boss battle at the next end of the theme's segment cycle (set
     // by the pattern state); the battle was won (set by the boss). One-shot
     // flags, read by the pattern builder only.
@@ -43,6 +53,20 @@ public:
     // The run's theme, from the pattern state; a builder that reads the
     // pattern state itself ignores it.
     virtual void SetTheme(ThemaType) {}
+
+    std::deque<PlatformInfo> m_platformQueue;
+    // The segment the last request stood on.
+    engine::Ref<PlatformNode> current_node;
+
+protected:
+    // The next queued segment from the pool "Default", spawned under the
+    // track, linked after the newest one and appended to it (refilling the
+    // queue when it runs dry). Names that spawn nothing, or no segment, are
+    // skipped, each at most once a call; none when nothing could be spawned.
+    // `who` names the builder in log lines.
+    PlatformNode* SpawnQueuedSegment(DynamicPlatform* track, engine::Vector3 pos, std::string_view who);
+    // Queues the next cycle of segments.
+    virtual void RefillQueue() = 0;
 };
 
 }  // namespace game

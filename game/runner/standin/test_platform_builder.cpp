@@ -135,7 +135,7 @@ void TestPlatformBuilder::Init(bool) {
     m_nextRowZ = layout.rowFrom;
 }
 
-void TestPlatformBuilder::Refill() {
+void TestPlatformBuilder::RefillQueue() {
     const ThemaDataManager::ThemaDataPtr theme = ThemaDataManager::Instance().GetThemaDataByThemaType(m_theme);
     if (!theme) {
         engine::Log::Error("TestPlatformBuilder: no theme row of type " + std::string(engine::EnumName(m_theme)) +
@@ -146,46 +146,9 @@ void TestPlatformBuilder::Refill() {
 }
 
 PlatformNode* TestPlatformBuilder::NewPlatform(Vector3 pos) {
-    DynamicPlatform* track = Track();
-    if (!track) {
-        engine::Log::Error("TestPlatformBuilder: no track holder; no segment");
-        return nullptr;
-    }
-    current_node = engine::Ref<PlatformNode>(track->GetNode(pos));
-    // Names that spawn nothing are skipped, each tried at most once a call.
-    for (size_t tries = 0; tries <= m_platformQueue.size() + 1; ++tries) {
-        if (m_platformQueue.empty()) Refill();
-        if (m_platformQueue.empty()) return nullptr;
-        const PlatformInfo info = m_platformQueue.front();
-        m_platformQueue.pop_front();
-        engine::GameObject* go =
-            DynamicPlatform::defaultPool().Spawn(info.template_back_ground_name_, &track->transform());
-        if (!go) continue;
-        PlatformNode* node = go->GetComponent<PlatformNode>();
-        if (!node) {
-            engine::Log::Error("TestPlatformBuilder: the template " + info.template_back_ground_name_ +
-                               " is not a track segment; returned");
-            DynamicPlatform::defaultPool().Despawn(*go);
-            continue;
-        }
-        go->SetActive(true);
-        node->Optimize();
-        go->SetName(info.template_back_ground_name_);
-        node->theme_type_ = info.type_;
-        PlatformNode* latest = track->TheLatest();
-        if (info.type_ == ThemaType::Turnel) {
-            if (PlatformTunnel* tunnel = go->GetComponentInChildren<PlatformTunnel>(true)) {
-                tunnel->Init(!latest || latest->theme_type_ != ThemaType::Turnel);
-            }
-        }
-        // Linked here already so that the objects placed on it find their place.
-        node->Link(latest);
-        track->Add(node);
-        PlaceObjects(*node);
-        return node;
-    }
-    engine::Log::Error("TestPlatformBuilder: none of the queued segments could be spawned");
-    return nullptr;
+    PlatformNode* node = SpawnQueuedSegment(Track(), pos, "TestPlatformBuilder");
+    if (node) PlaceObjects(*node);
+    return node;
 }
 
 void TestPlatformBuilder::PlaceObjects(PlatformNode& node) {

@@ -52,12 +52,6 @@ struct TestTrackLayout {
 class TestPlatformBuilder : public TrackBuilder {
 public:
     using PlatformObject = game::PlatformObject;
-    struct PlatformInfo {
-        PlatformInfo(std::string name, ThemaType type) : template_back_ground_name_(std::move(name)), type_(type) {}
-        std::string template_back_ground_name_;
-        ThemaType type_;
-    };
-
     engine::Ref<BossController> obj_boss_;
     // The track the segments go on; the track holder's Instance when unset.
     engine::Ref<DynamicPlatform> m_track;
@@ -78,14 +72,12 @@ public:
     void SetTheme(ThemaType themeType) override { m_theme = themeType; }
     ThemaType Theme() const { return m_theme; }
 
-    std::deque<PlatformInfo> m_platformQueue;
     std::vector<PlatformObject> m_platformObjects;
-    engine::Ref<PlatformNode> current_node;
 
     void VisitReferences(engine::ReferenceVisitor& visitor) override;
 
 private:
-    void Refill();
+    void RefillQueue() override;
     void PlaceObjects(PlatformNode& node);
     void Place(PlatformNode& node, const std::string& templateName, engine::Vector3 pos);
     DynamicPlatform* Track() const;
