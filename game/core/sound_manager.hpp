@@ -129,6 +129,10 @@ public:
 
     // The instance in use: the first one made.
     static inline engine::Ref<SoundManager> Instance;
+    // The scene's manager plays the effect; without one, nothing happens.
+    static void Play(EFFECT id) {
+        if (SoundManager* sound = Instance.Get()) sound->PlayEffect(id);
+    }
 
     // Scene data: each music object carries one audio source.
     engine::Ref<engine::GameObject> i_objBGMTitle;

@@ -42,10 +42,6 @@ constexpr float kStartGap = 10.0f;
 
 const JuxInGameConfig::Config* Tuning() { return JuxInGameConfig::config->get(); }
 
-void PlaySound(SoundManager::EFFECT id) {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(id);
-}
-
 // The start, in seconds, of `normalizedTime` of the named state's clip (the
 // engine cross-fades by fixed time); a negative time keeps a playing state's time.
 float FixedStart(const engine::Animator& animator, std::string_view state, float normalizedTime, int layer) {
@@ -103,7 +99,7 @@ void BossController::Awake() {
 void BossController::OnStateChanged(InGameManager::STATE state) {
     if (state == InGameManager::STATE::START_INGAME) {
         m_state = State::Running;
-        PlaySound(SoundManager::EFFECT::IG_Robot_Boost);
+        SoundManager::Play(SoundManager::EFFECT::IG_Robot_Boost);
         Init();
     } else if (state == InGameManager::STATE::PLAYING) {
         distanceGapUpdater.Move(defaultDistance, 0.1f, Mode::LINEAR);
@@ -175,7 +171,7 @@ void BossController::SetBattleState(BattleState state) {
             bossHp = Tuning() ? Tuning()->BossMaxHp : 0;
             engine::Log::Trace("boss hp " + std::to_string(bossHp));
             ShowWarning();
-            PlaySound(SoundManager::EFFECT::BossAlert);
+            SoundManager::Play(SoundManager::EFFECT::BossAlert);
             if (DynamicPlatform* track = Track()) {
                 track->Blowup(GetPosition() + kBlowupBelow, kBlowupRadius, kBlowupForce, kBlowupDespawn);
             }
@@ -200,7 +196,7 @@ void BossController::OnRocketHit() {
             object->transform().SetLocalPosition(Vector3::Zero());
         }
     }
-    PlaySound(SoundManager::EFFECT::RobotHit);
+    SoundManager::Play(SoundManager::EFFECT::RobotHit);
     if (bossHp <= 0) return;
     bossHp -= 1;
     engine::Log::Trace("boss hp " + std::to_string(bossHp));
@@ -212,7 +208,7 @@ void BossController::OnRocketHit() {
         SetBattleState(BattleState::End);
         PlayAnimation(AnimatorType::Robot, robot_Stun, 0.0f, 0.0f);
         PlayAnimation(AnimatorType::Pot, pot_Stun, 0.0f, 0.0f);
-        PlaySound(SoundManager::EFFECT::RobotStun);
+        SoundManager::Play(SoundManager::EFFECT::RobotStun);
     }
 }
 

@@ -29,10 +29,6 @@ namespace {
 constexpr int32_t kHurdle = 2;
 constexpr int32_t kWideHurdle = 4;
 
-void PlaySound(SoundManager::EFFECT effect) {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(effect);
-}
-
 }  // namespace
 
 void JuxInGameManager::SetLobbyEventsHook(LobbyEventsHook hook) { *s_lobbyEventsHook = std::move(hook); }
@@ -75,7 +71,7 @@ void JuxInGameManager::OnStateChanged(STATE state) {
             engine::Application::SetTargetFrameRate(kFrameRateDefault);
             LoadingIndicatorHost::ShowLoadingIndicator(false, false);
             PlayAnimation("CameraLobby", 0.0f);
-            PlaySound(SoundManager::EFFECT::Start);
+            SoundManager::Play(SoundManager::EFFECT::Start);
             break;
         default: break;
     }
@@ -155,7 +151,7 @@ void JuxInGameManager::UseItem01() {
     PlayBoostAnimation(true);
     PlayAnimation("Effect_JetpackStart", 0.0f);
     if (RunnerController* runner = m_runner.Get()) runner->ShowBoostEffect(true);
-    PlaySound(SoundManager::EFFECT::IG_Item_01);
+    SoundManager::Play(SoundManager::EFFECT::IG_Item_01);
 }
 
 void JuxInGameManager::UseItem02() {
@@ -164,7 +160,7 @@ void JuxInGameManager::UseItem02() {
     if (!is_under_item_01) InGameTimeManager::SetTimeScale(RED_BULL_TIME_SCALE);
     PlayBoostAnimation(is_under_item_01);
     if (RunnerController* runner = m_runner.Get()) runner->ShowShieldEffect(true);
-    PlaySound(SoundManager::EFFECT::IG_Item_02);
+    SoundManager::Play(SoundManager::EFFECT::IG_Item_02);
 }
 
 void JuxInGameManager::OnExpiredItem_01() {

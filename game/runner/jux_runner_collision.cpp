@@ -31,10 +31,6 @@ namespace {
 constexpr float kProbeHeight = 0.6f;
 constexpr float kProbeRadius = 0.1f;
 
-void PlaySound(SoundManager::EFFECT effect) {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(effect);
-}
-
 bool IsTunnelPart(const engine::Transform* target) {
     return target && target->gameObject().GetComponentInParent<PlatformTunnel>() != nullptr;
 }
@@ -269,7 +265,7 @@ JuxRunnerController::COLLISION_DIRECTION JuxRunnerController::FrontCollision(eng
 
 void JuxRunnerController::SmashObject(engine::Transform* target) {
     BlowObject(target);
-    PlaySound(SoundManager::EFFECT::IG_CRUSH);
+    SoundManager::Play(SoundManager::EFFECT::IG_CRUSH);
     SpawnLooseEffect("FX_Rushhit", 3.0f, transform().Position() + Vector3{0.0f, 0.0f, 1.1f});
 }
 
@@ -281,7 +277,7 @@ void JuxRunnerController::BlowObject(engine::Transform* target) {
 }
 
 void JuxRunnerController::PlayCollisionSound() {
-    if (isPlayerCharacter()) PlaySound(SoundManager::EFFECT::Bump);
+    if (isPlayerCharacter()) SoundManager::Play(SoundManager::EFFECT::Bump);
 }
 
 void JuxRunnerController::SpawnLooseEffect(const std::string& name, float time, Vector3 position) {
@@ -343,7 +339,7 @@ void JuxRunnerController::Revival() {
 }
 
 engine::Routine JuxRunnerController::RevivalRoutine() {
-    PlaySound(SoundManager::EFFECT::IG_Revival);
+    SoundManager::Play(SoundManager::EFFECT::IG_Revival);
     if (JuxInGameManager* manager = JuxInGameManager::Current()) manager->PlayAnimation("Fadeout", 0.0f);
     if (DynamicPlatform* track = DynamicPlatform::Instance.Get()) {
         track->Blowup(transform().Position() + Vector3{0.0f, 0.0f, 15.0f}, 100.0f, 10000.0f, 2.0f);

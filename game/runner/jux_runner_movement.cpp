@@ -35,10 +35,6 @@ constexpr float kRestTolerance = 1e-3f;
 
 float Now() { return engine::Time::ScaledTime(); }
 
-void PlaySound(SoundManager::EFFECT effect) {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(effect);
-}
-
 void PlayCamera(const std::string& name) {
     if (JuxInGameManager* manager = JuxInGameManager::Current()) manager->PlayAnimation(name, 0.0f);
 }
@@ -269,7 +265,7 @@ void JuxRunnerController::Left() {
     if (isPlayerCharacter()) {
         const std::string variant = std::to_string(engine::SharedRandom::Range(0, 2));
         PlayAnimation((!isJumping() || isDown ? "Left_Move" : "Jump_Left_Move") + variant, 0.2f, 0.0f);
-        PlaySound(SoundManager::EFFECT::SideMove);
+        SoundManager::Play(SoundManager::EFFECT::SideMove);
     }
     MoveToLane(engine::Mathf::Max(m_sideMoveData.targetX - 1.0f, -2.0f));
 }
@@ -280,7 +276,7 @@ void JuxRunnerController::Right() {
     if (isPlayerCharacter()) {
         const std::string variant = std::to_string(engine::SharedRandom::Range(0, 2));
         PlayAnimation((!isJumping() || isDown ? "Right_Move" : "Jump_Right_Move") + variant, 0.2f, 0.0f);
-        PlaySound(SoundManager::EFFECT::SideMove);
+        SoundManager::Play(SoundManager::EFFECT::SideMove);
     }
     MoveToLane(engine::Mathf::Min(m_sideMoveData.targetX + 1.0f, 2.0f));
 }
@@ -358,7 +354,7 @@ void JuxRunnerController::SetJump(JUMPTYPE type) {
         case JUMPTYPE::NONE: break;
     }
     if (player) {
-        if (type == JUMPTYPE::NORMAL) PlaySound(SoundManager::EFFECT::Jump);
+        if (type == JUMPTYPE::NORMAL) SoundManager::Play(SoundManager::EFFECT::Jump);
         if (type == JUMPTYPE::NORMAL || type == JUMPTYPE::SHOES) {
             m_jumpData.StartJump(m_footholdObject.Get(), platformPos);
         }
@@ -416,7 +412,7 @@ void JuxRunnerController::SetRoll(bool start) {
     rolling = true;
     lastJumpTime = 0.0f;
     if (isPlayerCharacter()) {
-        PlaySound(SoundManager::EFFECT::Slide);
+        SoundManager::Play(SoundManager::EFFECT::Slide);
         if (JuxInGameManager* manager = JuxInGameManager::Current()) {
             manager->NotifyTaskManager_OnRoll(m_sideMoveData.targetX);
         }
@@ -479,7 +475,7 @@ void JuxRunnerController::UpdateVerticalSpeed(float dt) {
                 manager->shakingTime = 0.2f;
             }
             AttachEffect("FX_Smoke_smash");
-            if (isPlayerCharacter()) PlaySound(SoundManager::EFFECT::Landing);
+            if (isPlayerCharacter()) SoundManager::Play(SoundManager::EFFECT::Landing);
         } else {
             AttachEffect("FX_jumpland");
         }

@@ -28,10 +28,6 @@ namespace game {
 
 namespace {
 
-void PlaySound(SoundManager::EFFECT effect) {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(effect);
-}
-
 void PlayCamera(const std::string& name) {
     if (JuxInGameManager* manager = JuxInGameManager::Current()) manager->PlayAnimation(name, 0.0f);
 }
@@ -81,7 +77,7 @@ void JuxRunnerController::TakeItem(JuxInGameItem& item) {
                 engine::Log::Warning("JuxRunnerController: a material box of unknown material " + std::to_string(id) +
                                      " gives nothing");
             }
-            PlaySound(SoundManager::EFFECT::IG_GET_MATERIAL);
+            SoundManager::Play(SoundManager::EFFECT::IG_GET_MATERIAL);
             AttachEffect("FX_ItemGet");
             break;
         }
@@ -109,7 +105,7 @@ void JuxRunnerController::TakeItem(JuxInGameItem& item) {
         }
         case TYPE::Magnet:
             if (manager) manager->OnGettingItem(ToInt(ITEM_PREDEFINED_ID::II_VACUUM_CLEANER));
-            PlaySound(SoundManager::EFFECT::IG_Magnet);
+            SoundManager::Play(SoundManager::EFFECT::IG_Magnet);
             SetMagnet(true);
             break;
         case TYPE::CHOCOBOX:
@@ -123,7 +119,7 @@ void JuxRunnerController::TakeItem(JuxInGameItem& item) {
             if (GameUIManager* hub = GameUIManager::Instance.Get()) {
                 if (auto* hud = dynamic_cast<Running*>(hub->i_objRunningUI.Get())) hud->ObtainEventboxEffect();
             }
-            PlaySound(SoundManager::EFFECT::IG_GET_MATERIAL);
+            SoundManager::Play(SoundManager::EFFECT::IG_GET_MATERIAL);
             AttachEffect("FX_ItemGet");
             break;
         case TYPE::Rocket: TakeRocket(); break;
@@ -158,7 +154,7 @@ void JuxRunnerController::TakeRocket() {
         if (JuxInGameManager* m = owner.Get()) m->OnGettingRocket();
         if (engine::GameObject* go = flying.Get()) engine::Destroy(go);
     });
-    PlaySound(SoundManager::EFFECT::IG_GET_MATERIAL);
+    SoundManager::Play(SoundManager::EFFECT::IG_GET_MATERIAL);
 }
 
 void JuxRunnerController::SetMagnet(bool on) {

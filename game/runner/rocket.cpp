@@ -14,10 +14,6 @@ namespace {
 
 constexpr float kSpinPerSecond = 180.0f;
 
-void PlaySound(SoundManager::EFFECT id) {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(id);
-}
-
 }  // namespace
 
 void Rocket::Shoot(engine::Transform* t, std::function<void()> hit) {
@@ -29,7 +25,7 @@ void Rocket::Shoot(engine::Transform* t, std::function<void()> hit) {
     onHit = std::move(hit);
     m_shot = true;
     m_homing = false;
-    PlaySound(SoundManager::EFFECT::Launching);
+    SoundManager::Play(SoundManager::EFFECT::Launching);
 }
 
 void Rocket::Update() {
@@ -61,7 +57,7 @@ void Rocket::Update() {
     }
     if (!m_homing) {
         m_homing = true;
-        PlaySound(SoundManager::EFFECT::Rocket);
+        SoundManager::Play(SoundManager::EFFECT::Rocket);
         speed = straightSpeed;
     }
     transform().SetPosition(engine::Vector3::MoveTowards(transform().Position(), aim->Position(), straightSpeed * dt));

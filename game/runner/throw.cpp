@@ -7,6 +7,7 @@
 #include "engine/core/time.hpp"
 #include "engine/math/quaternion.hpp"
 #include "game/core/effect_manager.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_in_game_object.hpp"
 #include "game/runner/track_object_support.hpp"
@@ -69,7 +70,7 @@ void Throw::Land() {
     engine::Transform* self = tran.Get();
     self->SetPosition(end_pos);
     if (!IsBall()) self->SetRotation(engine::Quaternion::Identity());
-    track_objects::PlaySound(SoundManager::EFFECT::IG_THROW_LAND);
+    SoundManager::Play(SoundManager::EFFECT::IG_THROW_LAND);
     if (EffectManager* effects = EffectManager::Instance.Get()) {
         EffectManager::Handle fx = effects->Spawn(kLandEffect, kLandEffectLifetime);
         if (engine::GameObject* go = fx.Get()) go->transform().SetPosition(end_pos);
@@ -82,7 +83,7 @@ engine::Routine Throw::Move() {
     const bool fast = track_objects::SpeedModeApplies();
     engine::Transform* self = tran.Get();
     self->SetRotation(engine::Quaternion::Identity());
-    track_objects::PlaySound(SoundManager::EFFECT::BossThrow);
+    SoundManager::Play(SoundManager::EFFECT::BossThrow);
     while (t < endTime) {
         const float dt = engine::Time::DeltaTime();
         t += fast ? 2.0f * dt : dt;
@@ -96,7 +97,7 @@ engine::Routine Throw::Move() {
         m_done = true;
         co_return;
     }
-    track_objects::PlaySound(SoundManager::EFFECT::IG_Ball);
+    SoundManager::Play(SoundManager::EFFECT::IG_Ball);
     const JuxInGameConfigCSV* tuning = track_objects::Tuning();
     const float rollSpeed = tuning ? tuning->throwedBallRollSpeed : 0.0f;
     const float speed = tuning ? tuning->throwedBallSpeed : 0.0f;

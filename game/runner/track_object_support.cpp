@@ -37,8 +37,4 @@ bool SpeedModeApplies() {
     return !shared || shared->currentThemeType != ThemaType::Beach;
 }
 
-void PlaySound(SoundManager::EFFECT id) {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(id);
-}
-
 }  // namespace game::track_objects

@@ -1,9 +1,8 @@
 #pragma once
 // What the track objects ask of the run around them: the live run manager's
-// hero, its speed ahead, the tuning row and a sound effect. Each answers
+// hero, its speed ahead and the tuning row. Each answers
 // none or a safe value when that part of the run is missing.
 
-#include "game/core/sound_manager.hpp"
 #include "game/data/tables/runner_tables.hpp"
 #include "game/runner/runner_controller.hpp"
 
@@ -17,7 +16,5 @@ float RunnerSpeedAt(float z);
 const JuxInGameConfigCSV* Tuning();
 // Speed mode is on and the run is not on the beach.
 bool SpeedModeApplies();
-// Plays a sound effect through the sound manager, when there is one.
-void PlaySound(SoundManager::EFFECT id);
 
 }  // namespace game::track_objects

@@ -4,6 +4,7 @@
 #include "engine/core/log.hpp"
 #include "engine/math/mathf.hpp"
 #include "engine/math/quaternion.hpp"
+#include "game/core/sound_manager.hpp"
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/track_object_support.hpp"
@@ -125,7 +126,7 @@ void DKInGameFallDown::Update() {
     if (distance < FALLDOWN_POINT) {
         animator->SetSpeed(runner->speedRatio());
         animator->Play(kFallState);
-        track_objects::PlaySound(SoundManager::EFFECT::IG_BoxDown);
+        SoundManager::Play(SoundManager::EFFECT::IG_BoxDown);
     }
 }
 
@@ -133,6 +134,6 @@ float HPObject::normalizedHP() const {
     return m_maxHP == 0 ? 0.0f : static_cast<float>(m_curHP) / static_cast<float>(m_maxHP);
 }
 
-void SoundPlayer::OnEnable() { track_objects::PlaySound(m_sound); }
+void SoundPlayer::OnEnable() { SoundManager::Play(m_sound); }
 
 }  // namespace game

@@ -54,10 +54,6 @@ void SetShown(const engine::Ref<T>& ref, bool shown) {
     }
 }
 
-void PlaySound(Effect effect) {
-    if (SoundManager* sound = SoundManager::Instance.Get()) sound->PlayEffect(effect);
-}
-
 void StopSound(Effect effect) {
     if (SoundManager* sound = SoundManager::Instance.Get()) sound->StopEffect(effect);
 }
@@ -136,7 +132,7 @@ void Result::OpenResultPopup() {
     m_interstitialClosed.Reset();
     const std::shared_ptr<RunningData> run = Run();
     const bool beatBest = run && run->Score() >= run->TargetScore();
-    PlaySound(beatBest || TutorialController::instance_ ? Effect::LevelUp : Effect::GameOver);
+    SoundManager::Play(beatBest || TutorialController::instance_ ? Effect::LevelUp : Effect::GameOver);
     PushBackKey(this, false, "Result");
     SetShown(i_objResultUI, true);
     SharedData::SetReviewGamePlayCount(SharedData::reviewGamePlayCount() + 1);
@@ -160,22 +156,22 @@ engine::Routine Result::BoxRoutine() {
     SetShown(i_objRay, false);
     const engine::Ref<engine::Animator> box(AnimatorFor(i_objMaterialBox, kOpenBox));
     if (engine::Animator* animator = box.Get()) animator->Play(kOpenBox);
-    PlaySound(Effect::IG_ResultBoxShake);
+    SoundManager::Play(Effect::IG_ResultBoxShake);
     bool boomed = false;
     if (box) {
         co_await engine::WaitUntil([box] { return Entered(box, kOpenBox); });
         while (!Played(box, kOpenBox)) {
             if (!boomed && box->GetCurrentStateInfo(0).NormalizedTime() > 0.5f) {
                 boomed = true;
-                PlaySound(Effect::IG_ResultBoxBoom);
+                SoundManager::Play(Effect::IG_ResultBoxBoom);
             }
             co_await engine::NextFrame();
         }
     }
     // Without a box to watch the burst still comes before the shine.
-    if (!boomed) PlaySound(Effect::IG_ResultBoxBoom);
+    if (!boomed) SoundManager::Play(Effect::IG_ResultBoxBoom);
     SetShown(i_objRay, true);
-    PlaySound(Effect::IG_ResultBoxShine);
+    SoundManager::Play(Effect::IG_ResultBoxShine);
     const engine::Ref<engine::Animator> ray(AnimatorFor(i_objRay, kRay));
     if (engine::Animator* animator = ray.Get()) {
         animator->Play(kRay);
