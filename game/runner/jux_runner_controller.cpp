@@ -48,6 +48,10 @@ engine::GameObject* JuxRunnerController::PooledAttachment::Live(const engine::Po
 
 const JuxInGameConfigCSV* JuxRunnerController::Tuning() { return JuxInGameConfig::config->get(); }
 
+void JuxRunnerController::PlayCamera(const std::string& name) {
+    if (JuxInGameManager* manager = JuxInGameManager::Current()) manager->PlayAnimation(name, 0.0f);
+}
+
 // Speed mode scales the pace everywhere but on the beach.
 bool JuxRunnerController::SpeedModeApplies() {
     if (!MyInfo::Instance().isSpeedMode()) return false;

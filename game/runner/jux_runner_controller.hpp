@@ -383,6 +383,8 @@ private:
     // The tuning row (none before the tables load).
     static const JuxInGameConfigCSV* Tuning();
     static bool SpeedModeApplies();
+    // A camera animation on the current run manager, if there is one.
+    static void PlayCamera(const std::string& name);
 
     // The per-frame steps.
     void ApplyJumping();

@@ -35,10 +35,6 @@ constexpr float kRestTolerance = 1e-3f;
 
 float Now() { return engine::Time::ScaledTime(); }
 
-void PlayCamera(const std::string& name) {
-    if (JuxInGameManager* manager = JuxInGameManager::Current()) manager->PlayAnimation(name, 0.0f);
-}
-
 bool RunIsPlaying() {
     const InGameManager* manager = InGameManager::Instance.Get();
     return manager && manager->isPlaying();

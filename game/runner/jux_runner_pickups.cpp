@@ -28,10 +28,6 @@ namespace game {
 
 namespace {
 
-void PlayCamera(const std::string& name) {
-    if (JuxInGameManager* manager = JuxInGameManager::Current()) manager->PlayAnimation(name, 0.0f);
-}
-
 constexpr size_t Index(JuxRunnerController::MOVING_TYPE type) { return static_cast<size_t>(type); }
 
 }  // namespace
