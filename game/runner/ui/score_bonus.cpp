@@ -11,6 +11,7 @@
 #include "game/data/material_data_manager.hpp"
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
+#include "game/runner/in_game_manager.hpp"
 #include "game/runner/standin/run_world_standins.hpp"
 
 namespace game {
@@ -43,6 +44,11 @@ void ScoreBonus::Awake() {
     for (const ScoreBonusData& row : ScoreBonusDataManager::Instance().scoreBonusDatas()) {
         if (row.difficulty == difficulty) scoreBonusItems.push_back(row);
     }
+    // The HUD wakes its panels only when the play begins, after the first
+    // run's start was raised: that start is taken now, or the gauge would
+    // stay hidden for the whole first run.
+    const auto state = InGameManager::CurrentState();
+    if (state == InGameManager::STATE::START_INGAME || state == InGameManager::STATE::PLAYING) OnStartRunning();
 }
 
 bool ScoreBonus::PanelShown() const {

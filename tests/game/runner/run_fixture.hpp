@@ -91,28 +91,33 @@ protected:
         // These tests walk the run flow on the scripted hero's schedule; a test
         // of the real hero selects it before the run scene is built.
         game::SetInGameHero(game::HeroKind::Test);
-        game::SetInGameSceneExtension([this](game::InGameScene& scene) {
-            game::AddDirectStartLoader();
-            if (m_realPanels) return;
-            // The recording panels stand in for the scene's HUD and continue
-            // popup, which go, so that only the recording ones follow the run.
-            for (engine::Component* real : {static_cast<engine::Component*>(scene.panels.running.Get()),
-                                            static_cast<engine::Component*>(scene.panels.continuePopup.Get())}) {
-                if (real) engine::DestroyImmediate(&real->gameObject());
-            }
-            game::GameUIManager* hub = scene.hub.Get();
-            if (!m_withPanels) {
-                hub->i_objRunningUI.Reset();
-                hub->i_objContinue.Reset();
-                hub->i_objPauseUI.Reset();
-                hub->i_objCountdown.Reset();
-                return;
-            }
-            engine::GameObject* canvas = hub->i_cvsGame.Get();
-            hub->i_objRunningUI = engine::Ref<game::IRunningUI>(Make<TestRunning>("Running", canvas));
-            hub->i_objContinue = engine::Ref<game::IContinueUI>(Make<TestContinue>("Continue", canvas));
-            hub->i_objResultUI = engine::Ref<game::IResultUI>(Make<TestResult>("Result", canvas));
-        });
+        game::SetInGameSceneExtension([this](game::InGameScene& scene) { ExtendAsRunTest(scene); });
+    }
+
+    // What this fixture adds to each build of the run scene: the start-up
+    // loader of a direct start and, unless the scene's own panels are kept,
+    // the recording panels.
+    void ExtendAsRunTest(game::InGameScene& scene) {
+        game::AddDirectStartLoader();
+        if (m_realPanels) return;
+        // The recording panels stand in for the scene's HUD and continue
+        // popup, which go, so that only the recording ones follow the run.
+        for (engine::Component* real : {static_cast<engine::Component*>(scene.panels.running.Get()),
+                                        static_cast<engine::Component*>(scene.panels.continuePopup.Get())}) {
+            if (real) engine::DestroyImmediate(&real->gameObject());
+        }
+        game::GameUIManager* hub = scene.hub.Get();
+        if (!m_withPanels) {
+            hub->i_objRunningUI.Reset();
+            hub->i_objContinue.Reset();
+            hub->i_objPauseUI.Reset();
+            hub->i_objCountdown.Reset();
+            return;
+        }
+        engine::GameObject* canvas = hub->i_cvsGame.Get();
+        hub->i_objRunningUI = engine::Ref<game::IRunningUI>(Make<TestRunning>("Running", canvas));
+        hub->i_objContinue = engine::Ref<game::IContinueUI>(Make<TestContinue>("Continue", canvas));
+        hub->i_objResultUI = engine::Ref<game::IResultUI>(Make<TestResult>("Result", canvas));
     }
 
     template <class T>
