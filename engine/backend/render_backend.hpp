@@ -63,8 +63,8 @@ struct UiDrawItem {
     int fillOrigin = 0;
     bool fillClockwise = true;
     Color color = Color::White();
-    std::string text;  // UTF-8
-    int fontSize = 0;
+    std::string text;      // UTF-8
+    int fontSize = 0;      // screen pixels
     int alignment = 0;     // 0..8: upper, middle, lower rows of left, centre, right
     bool wrap = true;      // text: break lines at the rect's width
     bool richText = true;  // text: <color>, <b>, <i>, <size> tags are markup, not letters

@@ -1,11 +1,13 @@
 #include "engine/ui/event_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
+#include "engine/math/mathf.hpp"
 #include "engine/render/render_submission.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -358,7 +360,8 @@ void UiService::FillSnapshot(RenderSnapshot& snapshot) {
             } else if (auto* text = dynamic_cast<Text*>(g)) {
                 item.kind = UiDrawKind::Text;
                 item.text = text->text;
-                item.fontSize = text->fontSize;
+                // In screen pixels like the rect, so a scaled canvas or object scales its letters too.
+                item.fontSize = Mathf::RoundToInt(static_cast<float>(text->fontSize) * std::fabs(frame.scale.y));
                 item.alignment = static_cast<int>(text->alignment);
                 item.wrap = text->horizontalOverflow == HorizontalWrapMode::Wrap;
                 item.richText = text->richText;

@@ -307,5 +307,20 @@ TEST_F(WidgetTest, DrawListCarriesFillCutAndTextWrapping) {
     EXPECT_FALSE(items[3].richText);
 }
 
+// The font size is in screen pixels like the rect: a scaled object's letters shrink with it.
+TEST_F(WidgetTest, DrawListFontSizeFollowsTheScale) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* holder = MakeUi("Holder", canvas, {540, 960}, {400, 400});
+    holder->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    auto* label = MakeUi("Label", holder, {200, 200}, {100, 100})->AddComponent<Text>();
+    label->fontSize = 40;
+    RenderSnapshot snapshot;
+    UiService::Get().FillSnapshot(snapshot);
+    ASSERT_EQ(snapshot.canvases.size(), 1u);
+    ASSERT_EQ(snapshot.canvases[0].items.size(), 1u);
+    EXPECT_EQ(snapshot.canvases[0].items[0].fontSize, 20);
+    EXPECT_FLOAT_EQ(snapshot.canvases[0].items[0].rect.height, 50.0f);
+}
+
 }  // namespace
 }  // namespace ui_test
