@@ -4,6 +4,7 @@
 // draws it however it likes; nothing here knows a graphics API.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,11 +64,12 @@ struct UiDrawItem {
     int fillOrigin = 0;
     bool fillClockwise = true;
     Color color = Color::White();
-    std::string text;      // UTF-8
-    int fontSize = 0;      // screen pixels
-    int alignment = 0;     // 0..8: upper, middle, lower rows of left, centre, right
-    bool wrap = true;      // text: break lines at the rect's width
-    bool richText = true;  // text: <color>, <b>, <i>, <size> tags are markup, not letters
+    std::string text;          // UTF-8
+    int fontSize = 0;          // screen pixels
+    int alignment = 0;         // 0..8: upper, middle, lower rows of left, centre, right
+    bool wrap = true;          // text: break lines at the rect's width
+    bool richText = true;      // text: <color>, <b>, <i>, <size> tags are markup, not letters
+    std::optional<Rect> clip;  // screen pixels: only this part shows (a scroll view's content)
 };
 
 struct CanvasDraw {

@@ -12,6 +12,7 @@
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/ui_service.hpp"
 
@@ -79,6 +80,19 @@ void VisitTree(GameObject& go, const UiFrame& frame, int sortOrder, Canvas& canv
         }
         VisitTree(child, ChildFrame(frame, child), childSort, *sorting, visit);
     }
+}
+
+// What a scroll view above the object lets show: its viewport (its own rect
+// when it has none); none outside a scroll view.
+std::optional<Rect> ScrollClipOf(const GameObject& go) {
+    for (const Transform* t = go.transform().Parent(); t; t = t->Parent()) {
+        const auto* scroll = t->gameObject().GetComponent<ScrollRect>();
+        if (!scroll) continue;
+        const GameObject& view = scroll->viewport ? scroll->viewport->gameObject() : scroll->gameObject();
+        if (auto frame = ScreenFrameOf(view)) return frame->Screen();
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 UiFillMethod FillMethodOf(FillMethod method) {
@@ -350,6 +364,7 @@ void UiService::FillSnapshot(RenderSnapshot& snapshot) {
             UiDrawItem item;
             item.rect = frame.Screen();
             item.color = g->color;
+            item.clip = ScrollClipOf(go);
             if (auto* image = dynamic_cast<Image*>(g)) {
                 item.kind = image->sprite.empty() ? UiDrawKind::Rect : UiDrawKind::Image;
                 item.sprite = image->sprite.empty() ? -1 : SpriteId(image->sprite);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <numeric>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -24,6 +25,8 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // A laid-out text not drawn for this many frames is let go.
 constexpr int64_t kTextKeepFrames = 120;
+// The edge of a sprite drawn without art, in virtual pixels.
+constexpr float kEdgeWidth = 4.0f;
 
 SDL_Color ToSdl(Color c) {
     auto byte = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -32,6 +35,8 @@ SDL_Color ToSdl(Color c) {
 
 struct DrawnRun {
     SDL_Texture* texture = nullptr;
+    SDL_Texture* outline = nullptr;  // drawn first, `outlineWidth` up and left of the letters
+    int outlineWidth = 0;
     int width = 0;
     int height = 0;
     int x = 0;       // from the line's left edge
@@ -60,12 +65,14 @@ struct SdlRenderBackend::State {
     RenderSettings settings;
     bool ttfStarted = false;
     bool fontFailed = false;
-    std::map<std::tuple<int, bool, bool>, TTF_Font*> fonts;
+    std::map<std::tuple<int, bool, bool, int>, TTF_Font*> fonts;
     std::unordered_map<std::string, DrawnText> texts;
     std::map<int, std::pair<int, int>> renderTextures;
     std::vector<SDL_Vertex> vertices;
     std::vector<ScreenPolygon> polygons;
     Letterbox box;
+    std::optional<Rect> currentClip;
+    bool clipEmpty = false;
     int64_t frame = 0;
 
     ~State() {
@@ -80,14 +87,17 @@ struct SdlRenderBackend::State {
 
     static void DropText(DrawnText& text) {
         for (DrawnLine& line : text.lines) {
-            for (DrawnRun& run : line.runs) SDL_DestroyTexture(run.texture);
+            for (DrawnRun& run : line.runs) {
+                SDL_DestroyTexture(run.texture);
+                if (run.outline) SDL_DestroyTexture(run.outline);
+            }
         }
         text.lines.clear();
     }
 
-    TTF_Font* Font(const TextStyle& style) {
+    TTF_Font* Font(const TextStyle& style, int outline = 0) {
         if (fontFailed) return nullptr;
-        const auto key = std::make_tuple(style.size, style.bold, style.italic);
+        const auto key = std::make_tuple(style.size, style.bold, style.italic, outline);
         if (auto it = fonts.find(key); it != fonts.end()) return it->second;
         TTF_Font* font = TTF_OpenFont(settings.fontPath.c_str(), style.size);
         if (!font) {
@@ -98,6 +108,7 @@ struct SdlRenderBackend::State {
             return nullptr;
         }
         TTF_SetFontStyle(font, (style.bold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0));
+        TTF_SetFontOutline(font, outline);
         fonts.emplace(key, font);
         return font;
     }
@@ -156,14 +167,52 @@ struct SdlRenderBackend::State {
         Flush();
     }
 
+    // The clip rect in target pixels for the items that follow (the virtual screen without one).
+    void SetClip(const std::optional<Rect>& clip) {
+        const bool same = clip.has_value() == currentClip.has_value() &&
+                          (!clip || (clip->x == currentClip->x && clip->y == currentClip->y &&
+                                     clip->width == currentClip->width && clip->height == currentClip->height));
+        if (same) return;
+        Flush();
+        currentClip = clip;
+        SDL_Rect area = TargetRect({0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
+        if (clip) {
+            const SDL_Rect inner = TargetRect(*clip);
+            SDL_Rect both{};
+            if (!SDL_IntersectRect(&area, &inner, &both)) both = {area.x, area.y, 0, 0};
+            area = both;
+        }
+        // An empty clip rect would mean no clipping to SDL: nothing shows instead.
+        clipEmpty = area.w <= 0 || area.h <= 0;
+        if (!clipEmpty) SDL_RenderSetClipRect(renderer, &area);
+    }
+
     void DrawCanvasItem(const UiDrawItem& item) {
+        SetClip(item.clip);
+        if (clipEmpty) return;
         if (item.kind == UiDrawKind::Text) {
             Flush();
             DrawText(item);
             return;
         }
-        // A sprite has no art yet: it draws as its coloured rect, cut by its fill.
+        // A sprite has no art yet: it draws as its coloured rect, cut by its
+        // fill. Every rect gets a darker edge, so a button reads apart from a
+        // panel of its own colour.
         AddFan(FilledShape(item), item.color);
+        AddEdge(item.rect, Shaded(item.color, 0.6f));
+    }
+
+    static Color Shaded(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
+
+    void AddEdge(const Rect& r, Color color) {
+        const float w = std::min({kEdgeWidth, r.width * 0.25f, r.height * 0.25f});
+        if (w <= 0.0f) return;
+        const float right = r.x + r.width;
+        const float top = r.y + r.height;
+        AddFan({{r.x, r.y}, {right, r.y}, {right, r.y + w}, {r.x, r.y + w}}, color);
+        AddFan({{r.x, top - w}, {right, top - w}, {right, top}, {r.x, top}}, color);
+        AddFan({{r.x, r.y + w}, {r.x + w, r.y + w}, {r.x + w, top - w}, {r.x, top - w}}, color);
+        AddFan({{right - w, r.y + w}, {right, r.y + w}, {right, top - w}, {right - w, top - w}}, color);
     }
 
     static Vector2 RayToEdge(const Rect& r, Vector2 from, float angle) {
@@ -291,6 +340,18 @@ struct SdlRenderBackend::State {
                 if (!drawnRun.texture) continue;
                 SDL_SetTextureBlendMode(drawnRun.texture, SDL_BLENDMODE_BLEND);
                 SDL_SetTextureAlphaMod(drawnRun.texture, alpha);
+                // A thin dark edge keeps light letters readable on a light panel.
+                drawnRun.outlineWidth = std::max(1, run.style.size / 18);
+                if (TTF_Font* edge = Font(run.style, drawnRun.outlineWidth)) {
+                    if (SDL_Surface* rim = TTF_RenderUTF8_Blended(edge, run.text.c_str(), SDL_Color{0, 0, 0, 255})) {
+                        drawnRun.outline = SDL_CreateTextureFromSurface(renderer, rim);
+                        SDL_FreeSurface(rim);
+                    }
+                    if (drawnRun.outline) {
+                        SDL_SetTextureBlendMode(drawnRun.outline, SDL_BLENDMODE_BLEND);
+                        SDL_SetTextureAlphaMod(drawnRun.outline, static_cast<Uint8>(alpha * 3 / 4));
+                    }
+                }
                 drawnRun.x = x;
                 drawnRun.ascent = TTF_FontAscent(font);
                 x += static_cast<int>(std::lround(run.width));
@@ -320,6 +381,13 @@ struct SdlRenderBackend::State {
             if (column == 2) x = area.x + area.w - line.width;
             for (const DrawnRun& run : line.runs) {
                 const SDL_Rect to{x + run.x, y + line.baseline - run.ascent, run.width, run.height};
+                if (run.outline) {
+                    int w = 0;
+                    int h = 0;
+                    SDL_QueryTexture(run.outline, nullptr, nullptr, &w, &h);
+                    const SDL_Rect rim{to.x - run.outlineWidth, to.y - run.outlineWidth, w, h};
+                    SDL_RenderCopy(renderer, run.outline, nullptr, &rim);
+                }
                 SDL_RenderCopy(renderer, run.texture, nullptr, &to);
             }
             y += line.height;
@@ -356,6 +424,8 @@ struct SdlRenderBackend::State {
         }
         const SDL_Rect screen = TargetRect({0, 0, width, height});
         SDL_RenderSetClipRect(renderer, &screen);
+        currentClip.reset();
+        clipEmpty = false;
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         std::vector<size_t> order(snapshot.canvases.size());
         std::iota(order.begin(), order.end(), size_t{0});

@@ -307,6 +307,30 @@ TEST_F(WidgetTest, DrawListCarriesFillCutAndTextWrapping) {
     EXPECT_FALSE(items[3].richText);
 }
 
+// A scroll view's content shows only inside its viewport; the view itself and what lies outside it are not clipped.
+TEST_F(WidgetTest, DrawListClipsScrollContentToTheViewport) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* view = MakeUi("View", canvas, {540, 960}, {400, 200});
+    view->AddComponent<Image>();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    GameObject* content = MakeUi("Content", view, {200, 100}, {400, 1000});
+    scroll->content = engine::Ref<engine::RectTransform>(content->GetComponent<engine::RectTransform>());
+    MakeUi("Row", content, {200, 500}, {400, 100})->AddComponent<Image>();
+    MakeUi("Outside", canvas, {100, 100}, {50, 50})->AddComponent<Image>();
+    RenderSnapshot snapshot;
+    UiService::Get().FillSnapshot(snapshot);
+    ASSERT_EQ(snapshot.canvases.size(), 1u);
+    const auto& items = snapshot.canvases[0].items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_FALSE(items[0].clip) << "the view";
+    ASSERT_TRUE(items[1].clip) << "the row";
+    EXPECT_FLOAT_EQ(items[1].clip->x, 340.0f);
+    EXPECT_FLOAT_EQ(items[1].clip->y, 860.0f);
+    EXPECT_FLOAT_EQ(items[1].clip->width, 400.0f);
+    EXPECT_FLOAT_EQ(items[1].clip->height, 200.0f);
+    EXPECT_FALSE(items[2].clip) << "outside the view";
+}
+
 // The font size is in screen pixels like the rect: a scaled object's letters shrink with it.
 TEST_F(WidgetTest, DrawListFontSizeFollowsTheScale) {
     GameObject* canvas = MakeCanvas("Canvas");

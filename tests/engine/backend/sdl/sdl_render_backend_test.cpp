@@ -179,6 +179,15 @@ const PixelCase kPixelCases[] = {
          return WithCanvas({Box({0, 0, 1080, 1920}, Color(1, 1, 1, 0.5f))});
      },
      {{{540, 960}, "grey", [](Pixel p) { return Is(p, 128, 128, 128); }}}},
+    {"clip_keeps_scroll_content_inside_its_view",
+     [] {
+         UiDrawItem row = Box({140, 560, 800, 800}, kWhite);
+         row.clip = Rect{140, 860, 800, 200};
+         return WithCanvas({row, Box({0, 0, 100, 100}, kGreen)});
+     },
+     {{{540, 960}, "inside the view", kIsWhite},
+      {{540, 700}, "below the view", kIsBlack},
+      {{50, 50}, "an unclipped item after it", kIsGreen}}},
     {"image_with_fill_half_fills_half",
      [] {
          return WithCanvas({Filled({140, 860, 800, 200}, 0.5f, engine::UiFillMethod::Horizontal, 0)});
