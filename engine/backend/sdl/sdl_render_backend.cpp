@@ -198,8 +198,26 @@ struct SdlRenderBackend::State {
         // A sprite has no art yet: it draws as its coloured rect, cut by its
         // fill. Every rect gets a darker edge, so a button reads apart from a
         // panel of its own colour.
-        AddFan(FilledShape(item), item.color);
+        const std::vector<Vector2> shape = FilledShape(item);
+        if (shape.size() == 4 && item.fillMethod != UiFillMethod::Radial90 && shape[0].x == shape[3].x) {
+            FillRect(Rect::MinMaxRect(shape[0].x, shape[0].y, shape[2].x, shape[2].y), item.color);
+        } else if (!shape.empty()) {
+            AddFan(shape, item.color);
+            Flush();
+        }
         AddEdge(item.rect, Shaded(item.color, 0.6f));
+    }
+
+    // Straight rects go through the renderer's rect fill, far quicker in
+    // software than triangles.
+    void FillRect(const Rect& r, Color color) {
+        const SDL_Color c = ToSdl(color);
+        if (c.a == 0 || r.width <= 0.0f || r.height <= 0.0f) return;
+        const Vector2 topLeft = box.VirtualToWindow({r.x, r.y + r.height});
+        const SDL_FRect to{topLeft.x, topLeft.y, r.width * box.scale, r.height * box.scale};
+        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer, &to);
     }
 
     static Color Shaded(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
@@ -209,10 +227,10 @@ struct SdlRenderBackend::State {
         if (w <= 0.0f) return;
         const float right = r.x + r.width;
         const float top = r.y + r.height;
-        AddFan({{r.x, r.y}, {right, r.y}, {right, r.y + w}, {r.x, r.y + w}}, color);
-        AddFan({{r.x, top - w}, {right, top - w}, {right, top}, {r.x, top}}, color);
-        AddFan({{r.x, r.y + w}, {r.x + w, r.y + w}, {r.x + w, top - w}, {r.x, top - w}}, color);
-        AddFan({{right - w, r.y + w}, {right, r.y + w}, {right, top - w}, {right - w, top - w}}, color);
+        FillRect({r.x, r.y, r.width, w}, color);
+        FillRect({r.x, top - w, r.width, w}, color);
+        FillRect({r.x, r.y + w, w, r.height - 2 * w}, color);
+        FillRect({right - w, r.y + w, w, r.height - 2 * w}, color);
     }
 
     static Vector2 RayToEdge(const Rect& r, Vector2 from, float angle) {
