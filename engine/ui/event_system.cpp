@@ -147,6 +147,7 @@ std::vector<Canvas*> UiService::RootCanvases() const {
     }
     std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Canvas*> out;
+    out.reserve(roots.size());
     for (auto& r : roots) out.push_back(r.second);
     return out;
 }

@@ -198,7 +198,8 @@ void EmitRound(const CameraProjector& projector, const RenderItem& item, Vector3
     for (int half = 0; half < 2; ++half) {
         const Vector3& c = half == 0 ? viewTop : viewBottom;
         for (int i = 0; i <= kRoundSegments / 2; ++i) {
-            const float a = start - kTwoPi * 0.25f + kTwoPi * 0.5f * static_cast<float>(i) / (kRoundSegments / 2) +
+            const float a = start - kTwoPi * 0.25f +
+                            kTwoPi * 0.5f * static_cast<float>(i) / (static_cast<float>(kRoundSegments) * 0.5f) +
                             (half == 0 ? 0.0f : kTwoPi * 0.5f);
             face.view.push_back({c.x + std::cos(a) * radius, c.y + std::sin(a) * radius, c.z});
         }
