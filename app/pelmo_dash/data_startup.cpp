@@ -3,6 +3,7 @@
 #include "app/pelmo_dash/autoplay.hpp"
 #include "app/pelmo_dash/boot_fakes.hpp"
 #include "app/pelmo_dash/save_folder.hpp"
+#include "app/pelmo_dash/screenshot.hpp"
 #include "app/pelmo_dash/startup_services.hpp"
 
 #include <cstdio>
@@ -258,6 +259,8 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
     config.seed = script && script->seed ? *script->seed : options.seed;
     config.captureLog = false;
     engine::World world(config);
+    std::optional<Screenshot> screenshot;
+    if (options.screenshotFrame > 0) screenshot.emplace(options.screenshotFrame, options.screenshotFile);
 
     platform::ProgramConfig builtIn;
     builtIn.urls = game::WebLinks::Defaults();
@@ -421,6 +424,7 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
     }
     // The start-up could not go on (its error is logged): never a success.
     if (world.QuitFailed()) code = 1;
+    if (screenshot && !screenshot->Finish()) code = 1;
 
     prefs.SaveAllForce();
     if (store.Dirty()) {

@@ -22,6 +22,9 @@ struct DataStartupOptions {
     // done, at --frames or at the script's quit, not at the script's end.
     bool autoplay = false;
     uint64_t seed = 1;
+    // --screenshot: frame FRAME drawn offscreen to this PNG file (0: none).
+    int64_t screenshotFrame = 0;
+    std::filesystem::path screenshotFile;
 };
 
 // 0 when every step ran and the preferences are on disk; 1 otherwise (with

@@ -119,6 +119,8 @@ int main(int argc, char** argv) {
         startup.frames = options->frames;
         startup.framesGiven = options->framesGiven;
         startup.autoplay = options->autoplay;
+        startup.screenshotFrame = options->screenshotFrame;
+        startup.screenshotFile = options->screenshotFile;
         return app::RunDataStartup(startup);
     }
     if (!options->script.empty()) return RunScript(*options);

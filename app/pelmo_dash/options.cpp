@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <iterator>
+#include <string>
 
 namespace app {
 namespace {
@@ -28,7 +29,7 @@ std::string ServiceList(const ServiceUsage* first, const ServiceUsage* last) {
 const char* UsageText() {
     static const std::string text =
         "usage: pelmo_dash [--headless] [--frames N] [--seed N] [--script FILE] [--save-dir DIR | --demo]\n"
-        "                  [--autoplay] [--trace] [--help]\n"
+        "                  [--autoplay] [--screenshot FRAME FILE] [--trace] [--help]\n"
         "Boots the game: the permission gate, the logos, the loading steps with every table of the\n"
         "content folder, then the lobby. Without --trace a run ends with a short summary.\n"
         "  --headless   run without a window (the default when no display is available)\n"
@@ -46,6 +47,8 @@ const char* UsageText() {
         "               screen opens and ends the session when the lobby is back (or at --frames)\n"
         "  --save-dir DIR  keep the saved state in DIR (preferences in DIR/preferences.json);\n"
         "               by default $XDG_DATA_HOME/pelmo_dash, else ~/.local/share/pelmo_dash\n"
+        "  --screenshot FRAME FILE  draw frame FRAME (1 is the first) offscreen and write it to FILE\n"
+        "               as PNG, with or without a window; the exit code is 1 when it is not written\n"
         "  --demo       run two small engine demo scenes instead of the game; nothing is saved\n"
         "  --trace      print one line per notable event (scene switches, tables, log lines;\n"
         "               with --script: the session trace, each line led by its frame number)\n"
@@ -106,6 +109,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 error = "--seed needs a whole number, not '" + *v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--screenshot") {
+            const std::string* frame = value("--screenshot");
+            if (!frame) return std::nullopt;
+            if (!ParseNumber(*frame, o.screenshotFrame) || o.screenshotFrame < 1) {
+                error = "--screenshot needs a frame number of at least 1, not '" + *frame + "'";
+                return std::nullopt;
+            }
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--screenshot needs a file name after the frame";
+                return std::nullopt;
+            }
+            o.screenshotFile = args[++i];
         } else {
             error = "unknown argument '" + a + "'";
             return std::nullopt;
@@ -113,6 +128,17 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.demo && o.autoplay) {
         error = "--autoplay plays the game; leave out --demo";
+        return std::nullopt;
+    }
+    if (o.demo && o.screenshotFrame > 0) {
+        error = "--screenshot draws the game; leave out --demo";
+        return std::nullopt;
+    }
+    // Without a script or the built-in player the run is --frames long, 300 unless given.
+    const bool framesEnd = o.framesGiven || (o.script.empty() && !o.autoplay);
+    if (o.screenshotFrame > 0 && framesEnd && o.screenshotFrame > o.frames) {
+        error = "--screenshot frame " + std::to_string(o.screenshotFrame) + " comes after the last frame (--frames " +
+                std::to_string(o.frames) + ")";
         return std::nullopt;
     }
     if (o.demo && !o.saveDir.empty()) {

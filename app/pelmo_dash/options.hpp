@@ -20,6 +20,8 @@ struct Options {
     std::string script;        // --script FILE; empty without one
     std::string saveDir;       // --save-dir DIR; empty: the platform's data folder
     uint64_t seed = 1;
+    int64_t screenshotFrame = 0;  // --screenshot FRAME FILE; 0: none
+    std::string screenshotFile;
 };
 
 // A session service a script can call, as the help shows it.

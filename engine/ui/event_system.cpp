@@ -1,15 +1,18 @@
 #include "engine/ui/event_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
+#include "engine/math/mathf.hpp"
 #include "engine/render/render_submission.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/layout.hpp"
+#include "engine/ui/scroll_rect.hpp"
 #include "engine/ui/selectable.hpp"
 #include "engine/ui/ui_service.hpp"
 
@@ -79,6 +82,30 @@ void VisitTree(GameObject& go, const UiFrame& frame, int sortOrder, Canvas& canv
     }
 }
 
+// What a scroll view above the object lets show: its viewport (its own rect
+// when it has none); none outside a scroll view.
+std::optional<Rect> ScrollClipOf(const GameObject& go) {
+    for (const Transform* t = go.transform().Parent(); t; t = t->Parent()) {
+        const auto* scroll = t->gameObject().GetComponent<ScrollRect>();
+        if (!scroll) continue;
+        const GameObject& view = scroll->viewport ? scroll->viewport->gameObject() : scroll->gameObject();
+        if (auto frame = ScreenFrameOf(view)) return frame->Screen();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+UiFillMethod FillMethodOf(FillMethod method) {
+    switch (method) {
+        case FillMethod::Horizontal: return UiFillMethod::Horizontal;
+        case FillMethod::Vertical: return UiFillMethod::Vertical;
+        case FillMethod::Radial90: return UiFillMethod::Radial90;
+        case FillMethod::Radial180: return UiFillMethod::Radial180;
+        case FillMethod::Radial360: return UiFillMethod::Radial360;
+    }
+    return UiFillMethod::Radial360;
+}
+
 }  // namespace
 
 // ---- service ---------------------------------------------------------------
@@ -120,6 +147,7 @@ std::vector<Canvas*> UiService::RootCanvases() const {
     }
     std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<Canvas*> out;
+    out.reserve(roots.size());
     for (auto& r : roots) out.push_back(r.second);
     return out;
 }
@@ -337,15 +365,22 @@ void UiService::FillSnapshot(RenderSnapshot& snapshot) {
             UiDrawItem item;
             item.rect = frame.Screen();
             item.color = g->color;
+            item.clip = ScrollClipOf(go);
             if (auto* image = dynamic_cast<Image*>(g)) {
                 item.kind = image->sprite.empty() ? UiDrawKind::Rect : UiDrawKind::Image;
                 item.sprite = image->sprite.empty() ? -1 : SpriteId(image->sprite);
                 item.fill = image->type == ImageType::Filled ? image->FillAmount() : 1.0f;
+                item.fillMethod = FillMethodOf(image->fillMethod);
+                item.fillOrigin = image->fillOrigin;
+                item.fillClockwise = image->fillClockwise;
             } else if (auto* text = dynamic_cast<Text*>(g)) {
                 item.kind = UiDrawKind::Text;
                 item.text = text->text;
-                item.fontSize = text->fontSize;
+                // In screen pixels like the rect, so a scaled canvas or object scales its letters too.
+                item.fontSize = Mathf::RoundToInt(static_cast<float>(text->fontSize) * std::fabs(frame.scale.y));
                 item.alignment = static_cast<int>(text->alignment);
+                item.wrap = text->horizontalOverflow == HorizontalWrapMode::Wrap;
+                item.richText = text->richText;
             }
             draws.back().second.items.push_back(std::move(item));
         }

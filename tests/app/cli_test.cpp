@@ -160,6 +160,48 @@ INSTANTIATE_TEST_SUITE_P(
                     AutoplayCase{"WithTheDemo", {"--demo", "--autoplay"}, false, false}),
     [](const testing::TestParamInfo<AutoplayCase>& testCase) { return std::string(testCase.param.name); });
 
+struct ScreenshotCase {
+    const char* name;
+    std::vector<std::string> args;
+    int64_t frame;  // 0: refused
+    const char* file;
+    const char* errorPart;
+};
+
+class ScreenshotOptionTest : public testing::TestWithParam<ScreenshotCase> {};
+
+TEST_P(ScreenshotOptionTest, TakesAFrameAndAFile) {
+    const ScreenshotCase& c = GetParam();
+    std::string error;
+    const auto options = app::ParseOptions(c.args, error);
+    ASSERT_EQ(options.has_value(), c.frame > 0) << error;
+    if (options) {
+        EXPECT_EQ(options->screenshotFrame, c.frame);
+        EXPECT_EQ(options->screenshotFile, c.file);
+    } else {
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScreenshotOptionTest,
+    testing::Values(
+        ScreenshotCase{"FrameAndFile", {"--frames", "400", "--screenshot", "400", "lobby.png"}, 400, "lobby.png", ""},
+        ScreenshotCase{"WithAScriptPastTheDefaultFrames",
+                       {"--script", "s.txt", "--screenshot", "900", "run.png"},
+                       900,
+                       "run.png",
+                       ""},
+        ScreenshotCase{"FrameZero", {"--screenshot", "0", "a.png"}, 0, "", "at least 1, not '0'"},
+        ScreenshotCase{"FrameNotANumber", {"--screenshot", "lobby.png"}, 0, "", "not 'lobby.png'"},
+        ScreenshotCase{"NoFile", {"--screenshot", "10"}, 0, "", "needs a file name"},
+        ScreenshotCase{"EmptyFile", {"--screenshot", "10", ""}, 0, "", "needs a file name"},
+        ScreenshotCase{
+            "AfterTheLastFrame", {"--frames", "100", "--screenshot", "101", "a.png"}, 0, "", "after the last frame"},
+        ScreenshotCase{"AfterTheDefaultFrames", {"--screenshot", "301", "a.png"}, 0, "", "after the last frame"},
+        ScreenshotCase{"WithTheDemo", {"--demo", "--screenshot", "5", "a.png"}, 0, "", "--demo"}),
+    [](const testing::TestParamInfo<ScreenshotCase>& testCase) { return std::string(testCase.param.name); });
+
 // "Services: " and " (with --demo".
 std::vector<std::string> HelpGameServices() {
     const std::string help = app::UsageText();

@@ -2,14 +2,18 @@
 # Sourced by tools/run and tools/test.
 
 # lld: the sanitizer presets link with it (twice as fast as ld.bfd there).
+# The desktop front end: SDL2 for the window, input and sound, SDL2_ttf and a
+# font that covers Korean, Japanese and Chinese for the texts, libpng for
+# screenshots.
 PELMO_PACKAGES=(
   cmake g++ ninja-build ccache pkg-config lld
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libcurl4-openssl-dev libcpp-httplib-dev zlib1g-dev libssl-dev
+  libsdl2-dev libsdl2-ttf-dev fonts-noto-cjk libpng-dev
 )
-# What tools/test needs beyond that: the style and analysis gate and the
-# clang build.
-PELMO_TEST_PACKAGES=(clang-14 clang-format-14 clang-tidy-14 python3)
+# What tools/test needs beyond that: the style and analysis gate, the clang
+# build, and an X server without a screen (xvfb, xauth) for the windowed test.
+PELMO_TEST_PACKAGES=(clang-14 clang-format-14 clang-tidy-14 python3 xvfb xauth)
 
 # Installs PELMO_PACKAGES and any packages named as arguments.
 pelmo_install_deps() {

@@ -272,5 +272,79 @@ TEST_F(WidgetTest, DrawListHoldsEachCanvasBackToFront) {
     EXPECT_EQ(draw.items[1].text, "<color=#FFD800>7</color>");
 }
 
+// What the drawing needs beyond the rect: how a fill is cut and how a text breaks and reads its tags.
+TEST_F(WidgetTest, DrawListCarriesFillCutAndTextWrapping) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    auto* bar = MakeUi("Bar", canvas, {540, 960}, {400, 30})->AddComponent<Image>();
+    bar->type = ImageType::Filled;
+    bar->fillMethod = FillMethod::Vertical;
+    bar->fillOrigin = 1;
+    bar->fillClockwise = false;
+    bar->SetFillAmount(0.25f);
+    auto* plain = MakeUi("Plain", canvas, {540, 960}, {50, 50})->AddComponent<Image>();
+    plain->SetFillAmount(0.25f);  // a simple image ignores its fill
+    auto* wrapped = MakeUi("Wrapped", canvas, {540, 960}, {100, 100})->AddComponent<Text>();
+    wrapped->text = "a b";
+    auto* oneLine = MakeUi("OneLine", canvas, {540, 960}, {100, 100})->AddComponent<Text>();
+    oneLine->text = "<b>a</b>";
+    oneLine->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    oneLine->richText = false;
+
+    RenderSnapshot snapshot;
+    UiService::Get().FillSnapshot(snapshot);
+    ASSERT_EQ(snapshot.canvases.size(), 1u);
+    const auto& items = snapshot.canvases[0].items;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].fill, 0.25f);
+    EXPECT_EQ(items[0].fillMethod, engine::UiFillMethod::Vertical);
+    EXPECT_EQ(items[0].fillOrigin, 1);
+    EXPECT_FALSE(items[0].fillClockwise);
+    EXPECT_EQ(items[1].fill, 1.0f);
+    EXPECT_EQ(items[1].fillMethod, engine::UiFillMethod::Radial360) << "the image's own default";
+    EXPECT_TRUE(items[2].wrap) << "texts wrap unless told to overflow";
+    EXPECT_TRUE(items[2].richText);
+    EXPECT_FALSE(items[3].wrap);
+    EXPECT_FALSE(items[3].richText);
+}
+
+// A scroll view's content shows only inside its viewport; the view itself and what lies outside it are not clipped.
+TEST_F(WidgetTest, DrawListClipsScrollContentToTheViewport) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* view = MakeUi("View", canvas, {540, 960}, {400, 200});
+    view->AddComponent<Image>();
+    auto* scroll = view->AddComponent<engine::ScrollRect>();
+    GameObject* content = MakeUi("Content", view, {200, 100}, {400, 1000});
+    scroll->content = engine::Ref<engine::RectTransform>(content->GetComponent<engine::RectTransform>());
+    MakeUi("Row", content, {200, 500}, {400, 100})->AddComponent<Image>();
+    MakeUi("Outside", canvas, {100, 100}, {50, 50})->AddComponent<Image>();
+    RenderSnapshot snapshot;
+    UiService::Get().FillSnapshot(snapshot);
+    ASSERT_EQ(snapshot.canvases.size(), 1u);
+    const auto& items = snapshot.canvases[0].items;
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_FALSE(items[0].clip) << "the view";
+    ASSERT_TRUE(items[1].clip) << "the row";
+    EXPECT_FLOAT_EQ(items[1].clip->x, 340.0f);
+    EXPECT_FLOAT_EQ(items[1].clip->y, 860.0f);
+    EXPECT_FLOAT_EQ(items[1].clip->width, 400.0f);
+    EXPECT_FLOAT_EQ(items[1].clip->height, 200.0f);
+    EXPECT_FALSE(items[2].clip) << "outside the view";
+}
+
+// The font size is in screen pixels like the rect: a scaled object's letters shrink with it.
+TEST_F(WidgetTest, DrawListFontSizeFollowsTheScale) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* holder = MakeUi("Holder", canvas, {540, 960}, {400, 400});
+    holder->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    auto* label = MakeUi("Label", holder, {200, 200}, {100, 100})->AddComponent<Text>();
+    label->fontSize = 40;
+    RenderSnapshot snapshot;
+    UiService::Get().FillSnapshot(snapshot);
+    ASSERT_EQ(snapshot.canvases.size(), 1u);
+    ASSERT_EQ(snapshot.canvases[0].items.size(), 1u);
+    EXPECT_EQ(snapshot.canvases[0].items[0].fontSize, 20);
+    EXPECT_FLOAT_EQ(snapshot.canvases[0].items[0].rect.height, 50.0f);
+}
+
 }  // namespace
 }  // namespace ui_test
