@@ -11,6 +11,8 @@
 
 namespace app {
 
+class FrontEnd;
+
 struct DataStartupOptions {
     std::filesystem::path saveDir;     // holds preferences.json
     std::filesystem::path contentDir;  // holds manifest.json
@@ -22,6 +24,9 @@ struct DataStartupOptions {
     // done, at --frames or at the script's quit, not at the script's end.
     bool autoplay = false;
     uint64_t seed = 1;
+    // The window, when the run has one (front_end.hpp): its back ends go
+    // into the world and it hears of every frame. Null: headless.
+    FrontEnd* frontEnd = nullptr;
 };
 
 // 0 when every step ran and the preferences are on disk; 1 otherwise (with
