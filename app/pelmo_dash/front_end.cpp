@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/sdl_audio_backend.hpp"
 #include "engine/backend/sdl/sdl_context.hpp"
 #include "engine/backend/sdl/sdl_input_backend.hpp"
+#include "engine/backend/sdl/sdl_render_backend.hpp"
 #include "engine/input/input.hpp"
 
 namespace app {
@@ -59,7 +60,9 @@ FrontEnd::FrontEnd(std::shared_ptr<engine::sdl::SdlContext> context, const Front
 
 FrontEnd::~FrontEnd() = default;
 
-void FrontEnd::Install(bool inputScripted, std::unique_ptr<engine::RenderBackend> render) {
+void FrontEnd::Install(bool inputScripted) {
+    // Null when the window has no renderer: the null one stays and the run goes on.
+    std::unique_ptr<engine::RenderBackend> render = engine::sdl::SdlRenderBackend::ForWindow(m_context);
     std::unique_ptr<engine::InputBackend> input;
     if (!inputScripted) input = std::make_unique<engine::sdl::SdlInputBackend>(m_context);
     m_pumpEvents = inputScripted;

@@ -13,9 +13,6 @@
 #include <memory>
 #include <string>
 
-namespace engine {
-class RenderBackend;
-}
 namespace engine::sdl {
 class SdlContext;
 }
@@ -65,10 +62,10 @@ public:
     FrontEnd(const FrontEnd&) = delete;
     FrontEnd& operator=(const FrontEnd&) = delete;
 
-    // Puts the SDL back ends into the current world: sound, and the window's
-    // input unless the session already drives the input (a script or the
-    // built-in player), and `render` when given.
-    void Install(bool inputScripted, std::unique_ptr<engine::RenderBackend> render = nullptr);
+    // Puts the SDL back ends into the current world: drawing into the
+    // window, sound, and the window's input unless the session already
+    // drives the input (a script or the built-in player).
+    void Install(bool inputScripted);
     // After each frame: keeps the window answering while the input is
     // scripted, and holds the pace. False once the window was closed while
     // the input is scripted (with the window's own input a close reaches the

@@ -28,6 +28,12 @@ public:
     // it, or capture handles.
     static HookId AddProvider(std::function<void(RenderSnapshot&)> provider);
     static void RemoveProvider(HookId id);
+    // Called with each frame's finished snapshot (every provider has run)
+    // just before it goes to the back end: a screenshot's view of the frame.
+    // Same lifetime rule as providers; adding one does not register the
+    // submission hook.
+    static HookId AddObserver(std::function<void(const RenderSnapshot&)> observer);
+    static void RemoveObserver(HookId id);
 
     // The cameras' part of the snapshot as it would be built now.
     static RenderSnapshot BuildCameraViews();

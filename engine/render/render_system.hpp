@@ -34,6 +34,7 @@ struct RenderSystem {
     World::HookId submitHook = 0;
     uint64_t nextProviderId = 1;
     std::vector<std::pair<uint64_t, std::function<void(RenderSnapshot&)>>> providers;
+    std::vector<std::pair<uint64_t, std::function<void(const RenderSnapshot&)>>> observers;
 };
 
 }  // namespace engine

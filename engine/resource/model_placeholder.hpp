@@ -1,6 +1,10 @@
 #pragma once
 // What a model template carries while there is no art: the stand-in shape,
-// size and colour from the content manifest, for a front end to draw.
+// size and colour from the content manifest, for a front end to draw. Each
+// one that has woken (a copy in a scene, not the template itself) is listed
+// for the render submission.
+
+#include <vector>
 
 #include "engine/math/color.hpp"
 #include "engine/math/vector.hpp"
@@ -20,7 +24,13 @@ public:
 
     void VisitReferences(ReferenceVisitor&) override {}
 
+    // The current world's placeholders that have woken and are not gone, in
+    // the order they woke.
+    static std::vector<ModelPlaceholder*> AllAwake();
+
 private:
+    void Awake() override;
+
     ModelShape m_shape;
     Vector3 m_size;
     Color m_color;

@@ -1,11 +1,13 @@
 #include "engine/ui/event_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/log.hpp"
 #include "engine/core/transform.hpp"
 #include "engine/input/input.hpp"
+#include "engine/math/mathf.hpp"
 #include "engine/render/render_submission.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/graphic.hpp"
@@ -77,6 +79,17 @@ void VisitTree(GameObject& go, const UiFrame& frame, int sortOrder, Canvas& canv
         }
         VisitTree(child, ChildFrame(frame, child), childSort, *sorting, visit);
     }
+}
+
+UiFillMethod FillMethodOf(FillMethod method) {
+    switch (method) {
+        case FillMethod::Horizontal: return UiFillMethod::Horizontal;
+        case FillMethod::Vertical: return UiFillMethod::Vertical;
+        case FillMethod::Radial90: return UiFillMethod::Radial90;
+        case FillMethod::Radial180: return UiFillMethod::Radial180;
+        case FillMethod::Radial360: return UiFillMethod::Radial360;
+    }
+    return UiFillMethod::Radial360;
 }
 
 }  // namespace
@@ -341,11 +354,17 @@ void UiService::FillSnapshot(RenderSnapshot& snapshot) {
                 item.kind = image->sprite.empty() ? UiDrawKind::Rect : UiDrawKind::Image;
                 item.sprite = image->sprite.empty() ? -1 : SpriteId(image->sprite);
                 item.fill = image->type == ImageType::Filled ? image->FillAmount() : 1.0f;
+                item.fillMethod = FillMethodOf(image->fillMethod);
+                item.fillOrigin = image->fillOrigin;
+                item.fillClockwise = image->fillClockwise;
             } else if (auto* text = dynamic_cast<Text*>(g)) {
                 item.kind = UiDrawKind::Text;
                 item.text = text->text;
-                item.fontSize = text->fontSize;
+                // In screen pixels like the rect, so a scaled canvas or object scales its letters too.
+                item.fontSize = Mathf::RoundToInt(static_cast<float>(text->fontSize) * std::fabs(frame.scale.y));
                 item.alignment = static_cast<int>(text->alignment);
+                item.wrap = text->horizontalOverflow == HorizontalWrapMode::Wrap;
+                item.richText = text->richText;
             }
             draws.back().second.items.push_back(std::move(item));
         }

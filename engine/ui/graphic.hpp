@@ -54,6 +54,10 @@ enum class TextAnchor {
     LowerRight
 };
 
+// Whether a text longer than its rect's width breaks into lines (Wrap) or
+// runs on past the rect (Overflow).
+enum class HorizontalWrapMode { Wrap, Overflow };
+
 // The text is kept raw: rich-text tags such as <color=#FFD800>..</color>
 // stay in it; the front end interprets them.
 class Text final : public Cloneable<Text, Graphic> {
@@ -62,6 +66,7 @@ public:
     int fontSize = 14;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
 
     void VisitReferences(ReferenceVisitor&) override {}
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,9 @@
 #include "engine/core/transform.hpp"
 #include "engine/render/camera.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/resource/model_placeholder.hpp"
+#include "engine/resource/resources.hpp"
+#include "engine/scene/instantiate.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace {
@@ -134,6 +140,83 @@ TEST_F(RenderSubmissionTest, DestroyedRenderersAndCamerasDropOut) {
     engine::DestroyImmediate(&camera->gameObject());
     Step();
     EXPECT_TRUE(Backend().LastSnapshot().cameras.empty());
+}
+
+// Models without art are drawn from their stand-in: every woken copy in a
+// scene is an item with its shape, size and colour; the template itself is
+// not (it never wakes under its inactive holder).
+TEST_F(RenderSubmissionTest, PlaceholderModelsAreItemsWithShapeSizeAndColour) {
+    RenderSubmission::Ensure();
+    MakeCamera(0, ~(1 << 3));
+    struct Case {
+        engine::ModelShape shape;
+        int id;
+    };
+    const Case cases[] = {{engine::ModelShape::Box, engine::builtin_shape::kBox},
+                          {engine::ModelShape::Sphere, engine::builtin_shape::kSphere},
+                          {engine::ModelShape::Capsule, engine::builtin_shape::kCapsule},
+                          {engine::ModelShape::Cylinder, engine::builtin_shape::kCylinder},
+                          {engine::ModelShape::Quad, engine::builtin_shape::kQuad}};
+    for (const Case& c : cases) {
+        GameObject* go = GameObject::Create(engine::ModelShapeName(c.shape));
+        go->transform().SetPosition({1, 2, 3});
+        go->AddComponent<engine::ModelPlaceholder>(c.shape, engine::Vector3(0.5f, 2, 0.25f), Color::Red());
+    }
+    GameObject* hidden = GameObject::Create("hidden");
+    hidden->SetLayer(3);
+    hidden->AddComponent<engine::ModelPlaceholder>(engine::ModelShape::Box, engine::Vector3::One(), Color::Red());
+    GameObject* off = GameObject::Create("off");
+    off->AddComponent<engine::ModelPlaceholder>(engine::ModelShape::Box, engine::Vector3::One(), Color::Red());
+    off->SetActive(false);
+    GameObject* gone = GameObject::Create("gone");
+    gone->AddComponent<engine::ModelPlaceholder>(engine::ModelShape::Box, engine::Vector3::One(), Color::Red());
+    engine::Destroy(gone);
+
+    Step();
+    const auto& items = Backend().LastSnapshot().cameras.at(0).items;
+    ASSERT_EQ(items.size(), std::size(cases)) << "culled, inactive and dying ones are left out";
+    for (size_t i = 0; i < items.size(); ++i) {
+        const char* name = engine::ModelShapeName(cases[i].shape);
+        EXPECT_EQ(items[i].shape, cases[i].id) << name;
+        EXPECT_EQ(items[i].size, engine::Vector3(0.5f, 2, 0.25f)) << name;
+        EXPECT_TRUE(SameColor(items[i].color, Color::Red())) << name;
+        EXPECT_EQ(items[i].world.MultiplyPoint3x4({0, 0, 0}), engine::Vector3(1, 2, 3)) << name;
+    }
+}
+
+TEST_F(RenderSubmissionTest, ModelTemplateIsNotDrawnButItsCopiesAre) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "placeholder_models";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "manifest.json")
+        << R"({"resources": {"Model/Coin": {"kind": "model", "shape": "cylinder", "size": [0.6, 0.1, 0.6]}}})";
+    engine::Resources::SetContentRoot(dir);
+    RenderSubmission::Ensure();
+    MakeCamera(0);
+    GameObject* model = engine::Resources::LoadTemplate("Model/Coin");
+    ASSERT_NE(model, nullptr);
+    Step();
+    EXPECT_TRUE(Backend().LastSnapshot().cameras.at(0).items.empty());
+    engine::Instantiate(*model);
+    Step();
+    const auto& items = Backend().LastSnapshot().cameras.at(0).items;
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].shape, engine::builtin_shape::kCylinder);
+    EXPECT_EQ(items[0].size, engine::Vector3(0.6f, 0.1f, 0.6f));
+}
+
+// An observer sees the frame as the back end gets it: after every provider,
+// also those added after it.
+TEST_F(RenderSubmissionTest, ObserversSeeTheFinishedSnapshot) {
+    std::vector<size_t> seen;
+    const auto observer =
+        RenderSubmission::AddObserver([&](const RenderSnapshot& s) { seen.push_back(s.canvases.size()); });
+    Step();
+    EXPECT_TRUE(seen.empty()) << "watching alone submits nothing";
+    RenderSubmission::AddProvider([](RenderSnapshot& s) { s.canvases.push_back({1, {}}); });
+    Step();
+    RenderSubmission::RemoveObserver(observer);
+    Step();
+    EXPECT_EQ(seen, std::vector<size_t>{1});
 }
 
 }  // namespace

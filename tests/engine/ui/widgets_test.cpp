@@ -272,5 +272,55 @@ TEST_F(WidgetTest, DrawListHoldsEachCanvasBackToFront) {
     EXPECT_EQ(draw.items[1].text, "<color=#FFD800>7</color>");
 }
 
+// What the drawing needs beyond the rect: how a fill is cut and how a text breaks and reads its tags.
+TEST_F(WidgetTest, DrawListCarriesFillCutAndTextWrapping) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    auto* bar = MakeUi("Bar", canvas, {540, 960}, {400, 30})->AddComponent<Image>();
+    bar->type = ImageType::Filled;
+    bar->fillMethod = FillMethod::Vertical;
+    bar->fillOrigin = 1;
+    bar->fillClockwise = false;
+    bar->SetFillAmount(0.25f);
+    auto* plain = MakeUi("Plain", canvas, {540, 960}, {50, 50})->AddComponent<Image>();
+    plain->SetFillAmount(0.25f);  // a simple image ignores its fill
+    auto* wrapped = MakeUi("Wrapped", canvas, {540, 960}, {100, 100})->AddComponent<Text>();
+    wrapped->text = "a b";
+    auto* oneLine = MakeUi("OneLine", canvas, {540, 960}, {100, 100})->AddComponent<Text>();
+    oneLine->text = "<b>a</b>";
+    oneLine->horizontalOverflow = engine::HorizontalWrapMode::Overflow;
+    oneLine->richText = false;
+
+    RenderSnapshot snapshot;
+    UiService::Get().FillSnapshot(snapshot);
+    ASSERT_EQ(snapshot.canvases.size(), 1u);
+    const auto& items = snapshot.canvases[0].items;
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(items[0].fill, 0.25f);
+    EXPECT_EQ(items[0].fillMethod, engine::UiFillMethod::Vertical);
+    EXPECT_EQ(items[0].fillOrigin, 1);
+    EXPECT_FALSE(items[0].fillClockwise);
+    EXPECT_EQ(items[1].fill, 1.0f);
+    EXPECT_EQ(items[1].fillMethod, engine::UiFillMethod::Radial360) << "the image's own default";
+    EXPECT_TRUE(items[2].wrap) << "texts wrap unless told to overflow";
+    EXPECT_TRUE(items[2].richText);
+    EXPECT_FALSE(items[3].wrap);
+    EXPECT_FALSE(items[3].richText);
+}
+
+// The font size is in screen pixels like the rect: a scaled object's letters shrink with it.
+TEST_F(WidgetTest, DrawListFontSizeFollowsTheScale) {
+    GameObject* canvas = MakeCanvas("Canvas");
+    GameObject* holder = MakeUi("Holder", canvas, {540, 960}, {400, 400});
+    holder->transform().SetLocalScale({0.5f, 0.5f, 1.0f});
+    auto* label = MakeUi("Label", holder, {200, 200}, {100, 100})->AddComponent<Text>();
+    label->fontSize = 40;
+    RenderSnapshot snapshot;
+    UiService::Get().FillSnapshot(snapshot);
+    ASSERT_EQ(snapshot.canvases.size(), 1u);
+    ASSERT_EQ(snapshot.canvases[0].items.size(), 1u);
+    EXPECT_EQ(snapshot.canvases[0].items[0].fontSize, 20);
+    EXPECT_FLOAT_EQ(snapshot.canvases[0].items[0].rect.height, 50.0f);
+}
+
 }  // namespace
 }  // namespace ui_test
