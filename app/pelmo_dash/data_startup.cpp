@@ -2,6 +2,7 @@
 
 #include "app/pelmo_dash/autoplay.hpp"
 #include "app/pelmo_dash/boot_fakes.hpp"
+#include "app/pelmo_dash/front_end.hpp"
 #include "app/pelmo_dash/save_folder.hpp"
 #include "app/pelmo_dash/screenshot.hpp"
 #include "app/pelmo_dash/startup_services.hpp"
@@ -298,6 +299,9 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
         }
     }
 
+    // After the session's start, which put in the scripted input when there is one.
+    if (options.frontEnd) options.frontEnd->Install(runner.has_value());
+
     engine::Resources::SetContentRoot(options.contentDir);
     engine::PreferenceStore& store = engine::PreferenceStore::Current();
     const std::filesystem::path prefsFile = options.saveDir / "preferences.json";
@@ -414,12 +418,16 @@ int Run(const DataStartupOptions& options, RunSummary& summary) {
             }
             if (!runner->StepFrame()) break;
             summary.NoteFrame();
+            if (options.frontEnd && !options.frontEnd->AfterFrame()) break;
         }
         if (runner->Errors() > 0) code = 1;
     } else {
-        for (int i = 0; i < options.frames && !world.QuitRequested(); ++i) {
+        // A window without a frame count stays until it is closed.
+        const bool untilClosed = options.frontEnd && options.frontEnd->UntilClosed() && !options.framesGiven;
+        for (int i = 0; (untilClosed || i < options.frames) && !world.QuitRequested(); ++i) {
             world.Step();
             summary.NoteFrame();
+            if (options.frontEnd && !options.frontEnd->AfterFrame()) break;
         }
     }
     // The start-up could not go on (its error is logged): never a success.

@@ -11,6 +11,8 @@
 
 namespace app {
 
+class FrontEnd;
+
 struct DataStartupOptions {
     std::filesystem::path saveDir;     // holds preferences.json
     std::filesystem::path contentDir;  // holds manifest.json
@@ -25,6 +27,9 @@ struct DataStartupOptions {
     // --screenshot: frame FRAME drawn offscreen to this PNG file (0: none).
     int64_t screenshotFrame = 0;
     std::filesystem::path screenshotFile;
+    // The window, when the run has one (front_end.hpp): its back ends go
+    // into the world and it hears of every frame. Null: headless.
+    FrontEnd* frontEnd = nullptr;
 };
 
 // 0 when every step ran and the preferences are on disk; 1 otherwise (with

@@ -1,17 +1,19 @@
 // pelmo_dash: the game executable. Boots the game on a save folder (the
 // platform's data folder unless --save-dir names one); --demo runs the engine
-// demo scenes instead. Without a display (or with --headless) it uses the
-// null back ends and a fixed frame time, so a run with the same seed prints
-// the same trace.
+// demo scenes instead. With a display it opens a window (front_end.hpp);
+// without one (or with --headless) it uses the null back ends. Every run
+// keeps a fixed frame time, so a run with the same seed prints the same trace.
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/pelmo_dash/boot_fakes.hpp"
 #include "app/pelmo_dash/data_startup.hpp"
 #include "app/pelmo_dash/demo_scene.hpp"
+#include "app/pelmo_dash/front_end.hpp"
 #include "app/pelmo_dash/options.hpp"
 #include "app/pelmo_dash/save_folder.hpp"
 #include "engine/core/log.hpp"
@@ -25,12 +27,6 @@ namespace {
 void PrintTrace(void*, std::string_view line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
-}
-
-bool DisplayAvailable() {
-    const char* x = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x && *x) || (wayland && *wayland);
 }
 
 // A scripted session on the demo scenes (--demo --script). The app is the one place that
@@ -92,10 +88,14 @@ int main(int argc, char** argv) {
     }
     // Ctrl-C or a kill ends the run through the normal quit, which saves.
     engine::InstallQuitSignalHandlers();
-    // No windowed front end is built yet, so every run is headless.
-    if (!options->headless && DisplayAvailable()) {
-        std::fprintf(stderr, "pelmo_dash: no windowed front end in this build; running headless\n");
-    }
+    // A window when a display is there (not for the engine demo, which stays
+    // headless); a run without a script or a frame count then goes at the
+    // frame rate until the window is closed.
+    app::FrontEndChoice choice;
+    choice.headless = options->headless;
+    choice.paced = options->script.empty() && !options->framesGiven;
+    std::unique_ptr<app::FrontEnd> frontEnd;
+    if (!options->demo) frontEnd = app::FrontEnd::Open(choice);
 
     if (!options->demo) {
         engine::log_config::SetEcho(!options->trace);
@@ -121,6 +121,7 @@ int main(int argc, char** argv) {
         startup.autoplay = options->autoplay;
         startup.screenshotFrame = options->screenshotFrame;
         startup.screenshotFile = options->screenshotFile;
+        startup.frontEnd = frontEnd.get();
         return app::RunDataStartup(startup);
     }
     if (!options->script.empty()) return RunScript(*options);
