@@ -12,6 +12,7 @@
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/in_game_manager.hpp"
+#include "game/runner/jux_in_game_item.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/jux_in_game_object.hpp"
 #include "game/runner/platform_node.hpp"
@@ -172,14 +173,26 @@ void Autoplay::Steer(int64_t frame) {
     const int lane = static_cast<int>(std::lround(at.x));
     const float reach = std::max(m_look.minReach, hero->Speed() * m_look.reach);
 
-    // The nearest obstacle ahead in each lane.
+    // The nearest obstacle ahead in each lane, and the nearest rocket.
     Ahead ahead[kLanes];
+    Ahead rocket;
+    int rocketLane = lane;
     for (const engine::Ref<game::PlatformNode>& node : track->platformList) {
         const game::PlatformNode* segment = node.Get();
         if (!segment) continue;
         for (const game::JuxInGameObject* object :
              segment->gameObject().GetComponentsInChildren<game::JuxInGameObject>()) {
             if (object == segment) continue;
+            if (object->m_type == TYPE::Rocket) {
+                const auto* item = dynamic_cast<const game::JuxInGameItem*>(object);
+                const float distance = object->GetPlatformPos().z - at.z;
+                if (item && item->IsActiveItem() && distance >= 0.0f && distance <= reach &&
+                    distance < rocket.distance) {
+                    rocket.distance = distance;
+                    rocketLane = static_cast<int>(std::lround(object->GetPlatformPos().x));
+                }
+                continue;
+            }
             const Danger danger = DangerOf(object->m_type);
             if (danger == Danger::None) continue;
             const engine::Vector3 pos = object->GetPlatformPos();
@@ -196,7 +209,19 @@ void Autoplay::Steer(int64_t frame) {
     }
 
     const Ahead here = ahead[LaneIndex(lane)];
-    if (here.danger == Danger::None) return;
+    if (here.danger == Danger::None) {
+        // A free lane: toward the nearest rocket (they win a battle), one
+        // lane at a time and only through a lane clear up to it.
+        if (rocketLane == lane || rocketLane < kMinLane || rocketLane >= kMinLane + kLanes) return;
+        const int next = rocketLane < lane ? lane - 1 : lane + 1;
+        if (ahead[LaneIndex(next)].distance <= rocket.distance + 2.0f) return;
+        if (next < lane) {
+            Swipe(frame, {700.0f, 900.0f}, {300.0f, 900.0f});
+        } else {
+            Swipe(frame, {300.0f, 900.0f}, {700.0f, 900.0f});
+        }
+        return;
+    }
     if (here.danger == Danger::RollUnder) {
         // Roll late enough that the roll lasts past it.
         if (here.distance < hero->Speed() * 0.35f + 2.0f) Swipe(frame, {540.0f, 1100.0f}, {540.0f, 700.0f});

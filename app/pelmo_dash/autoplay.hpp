@@ -5,8 +5,9 @@
 // the live segments and the hero's lane and state. In the lobby it opens the
 // world map and starts a `Normal` run on BakeryTown (unless a script is
 // still at work there); in a run it swipes away from what is ahead, for a
-// limited time of play; it declines the continue offer and leaves the
-// result screen for the lobby.
+// limited time of play, and into the lane of a rocket ahead when the way
+// there is clear; it declines the continue offer and leaves the result
+// screen for the lobby.
 // Its work is over once the lobby opens again after a result.
 
 #include <cstdint>

@@ -10,6 +10,11 @@
 
 namespace game {
 
+// Every throw of the boss peaks at this height above the track; a start or
+// an end at or above it has no arc (the load's check reports thrown items
+// authored there).
+inline constexpr float kThrowApexHeight = 10.0f;
+
 struct JuxInGameObjectTypes {
     // The values are what collisions, pickups and blow-ups test.
     enum class TYPE : int32_t {

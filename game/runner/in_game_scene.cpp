@@ -33,6 +33,9 @@ namespace {
 
 using engine::GameObject;
 
+constexpr const char* kBossRobotController = "ArtResources/Animator/BossRobot";
+constexpr const char* kBossPotController = "ArtResources/Animator/BossPot";
+
 struct Extension {
     std::function<void(InGameScene&)> extend;
 };
@@ -87,22 +90,6 @@ std::string CameraRigController() {
            "]}]}";
 }
 
-// The boss's model template (asleep): the placeholder robot and the throw
-// point its pot throws from, below the throws' apex height.
-GameObject* BossModel(const char* name) {
-    GameObject* root = GameObject::Create(std::string("BossModel_") + name, nullptr, false);
-    if (const GameObject* source =
-            engine::Resources::LoadTemplate(std::string("ArtResources/Prefabs/InGame/") + name)) {
-        GameObject* model = engine::Instantiate(*source, &root->transform());
-        model->transform().SetLocalScale({3.0f, 3.0f, 3.0f});
-    }
-    GameObject* point = GameObject::Create("ObjectPoint", &root->transform());
-    point->transform().SetLocalPosition({0.0f, 3.0f, 0.0f});
-    auto* reciever = root->AddComponent<BossAnimatorReciever>();
-    reciever->objectPoint = engine::Ref<engine::Transform>(&point->transform());
-    return root;
-}
-
 // The rocket the hero fires at the boss in a battle (asleep), with the
 // placeholder model of its pickup.
 GameObject* RocketTemplate() {
@@ -117,6 +104,30 @@ GameObject* RocketTemplate() {
 }
 
 }  // namespace
+
+GameObject* BuildBossModel(std::string_view modelName) {
+    GameObject* root = GameObject::Create("BossModel_" + std::string(modelName), nullptr, false);
+    auto* reciever = root->AddComponent<BossAnimatorReciever>();
+    GameObject* robot = GameObject::Create("Robot", &root->transform());
+    if (const GameObject* source =
+            engine::Resources::LoadTemplate("ArtResources/Prefabs/InGame/" + std::string(modelName))) {
+        GameObject* model = engine::Instantiate(*source, &robot->transform());
+        model->transform().SetLocalScale({3.0f, 3.0f, 3.0f});
+    }
+    auto* robotAnimator = robot->AddComponent<engine::Animator>();
+    robotAnimator->SetControllerFromResource(kBossRobotController);
+    reciever->robotAnimator = engine::Ref<engine::Animator>(robotAnimator);
+    // The pot rides on the robot's head; the boss throws from it.
+    GameObject* pot = GameObject::Create("Pot", &root->transform());
+    pot->transform().SetLocalPosition({0.0f, 3.0f, 0.0f});
+    auto* potAnimator = pot->AddComponent<engine::Animator>();
+    potAnimator->SetControllerFromResource(kBossPotController);
+    reciever->potAnimator = engine::Ref<engine::Animator>(potAnimator);
+    GameObject* point = GameObject::Create("ObjectPoint", &root->transform());
+    point->transform().SetLocalPosition({0.0f, 3.0f, 0.0f});
+    reciever->objectPoint = engine::Ref<engine::Transform>(&point->transform());
+    return root;
+}
 
 InGameScene BuildInGameSceneParts() {
     InGameScene scene;
@@ -167,8 +178,8 @@ InGameScene BuildInGameSceneParts() {
     input->i_eventTrigger = touchArea;
     scene.input = engine::Ref<JuxInGameInputManager>(input);
     auto* boss = Child<BossController>("Boss", *managerObject);
-    boss->modelNormal = engine::Ref<GameObject>(BossModel("Boss_Robot"));
-    boss->modelBeach = engine::Ref<GameObject>(BossModel("Boss_Robot_Beach"));
+    boss->modelNormal = engine::Ref<GameObject>(BuildBossModel("Boss_Robot"));
+    boss->modelBeach = engine::Ref<GameObject>(BuildBossModel("Boss_Robot_Beach"));
     manager->m_boss = engine::Ref<BossController>(boss);
     if (DynamicPlatform* track = BuildTrack(*managerObject).Get()) track->obj_boss_ = manager->m_boss;
     auto* opening = Child<OpeningContorller>("Opening", *managerObject);

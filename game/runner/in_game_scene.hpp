@@ -14,7 +14,7 @@
 //                              one (JuxRunnerController, rig in hero_rig.hpp) or, when the
 //                              world's setting asks for it, the scripted test hero
 //                              (TestRunnerController, schedule "Runner/TestHeroSchedule")
-//     Boss                     the boss (stand-in)
+//     Boss                     the boss, with a copy of its model (BuildBossModel)
 //     PlatformPoolRegister     the segment templates into the pool "Default" (track_scene.hpp)
 //     DynamicPlatform          the track, streamed around the hero
 //       PlatformBuilder        the segments and the pattern rows (or, on request, the test track's layout)
@@ -35,6 +35,7 @@
 #include <functional>
 #include <string_view>
 
+#include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/in_game_time_manager.hpp"
@@ -54,6 +55,14 @@ inline constexpr const char* kInGameSceneName = "InGame";
 inline constexpr const char* kCameraAnimations[] = {"OpeningStart",        "CameraRotation",    "CameraLobby",
                                                     "Effect_JetpackStart", "Effect_JetpackEnd", "Effect_BikeJumpStart",
                                                     "Effect_BikeJumpEnd",  "Camera_Jump_Sp",    "Fadeout"};
+
+// The boss's model template (asleep), from the placeholder model
+// "ArtResources/Prefabs/InGame/<modelName>": its BossAnimatorReciever names
+// the throw point "ObjectPoint" (below the throws' apex), the robot's
+// animator on "Robot" (controller "ArtResources/Animator/BossRobot") and the
+// pot's on "Pot", the rockets' target ("ArtResources/Animator/BossPot").
+// A controller that does not load leaves its animator without states (logged).
+engine::GameObject* BuildBossModel(std::string_view modelName);
 
 // Which hero the run scene builds; a setting of the current world, real
 // unless set.

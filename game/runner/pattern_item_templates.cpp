@@ -4,8 +4,11 @@
 #include <string>
 
 #include "engine/physics/physics.hpp"
+#include "engine/resource/resources.hpp"
+#include "engine/scene/instantiate.hpp"
 #include "game/data/pattern_item_data_manager.hpp"
 #include "game/runner/jux_in_game_item.hpp"
+#include "game/runner/moving_obstacles.hpp"
 #include "game/runner/throw.hpp"
 
 namespace game {
@@ -15,6 +18,8 @@ using engine::Vector3;
 using TYPE = JuxInGameObject::TYPE;
 
 namespace {
+
+constexpr const char* kModelFolder = "ArtResources/Prefabs/InGame/";
 
 constexpr ThemaType kThemes[] = {ThemaType::BakeryTown, ThemaType::Bakeshop, ThemaType::Bathroom, ThemaType::Harlem,
                                  ThemaType::HumBakery,  ThemaType::Castle,   ThemaType::Beach};
@@ -27,6 +32,11 @@ Vector3 ObstacleSize(TYPE type) {
         case TYPE::LongBlock:
         case TYPE::LongBlock_M: return {2.4f, 2.4f, 12.0f};
         case TYPE::Ball: return {1.6f, 1.6f, 1.6f};
+        case TYPE::Straight:
+        case TYPE::Shift: return {2.6f, Bus::carHeight, Bus::carLength};
+        case TYPE::Across_L:
+        case TYPE::Across_R: return {2.0f, 2.0f, 2.0f};
+        case TYPE::Shovel: return {2.4f, 2.0f, 3.0f};
         default: return {2.4f, 2.4f, 2.4f};
     }
 }
@@ -45,10 +55,21 @@ bool IsPickup(TYPE type) {
     }
 }
 
+// The track object of a kind: a mover's own component, an item, or the plain base.
+JuxInGameObject* AddTrackObject(GameObject& go, TYPE type) {
+    switch (type) {
+        case TYPE::Straight:
+        case TYPE::Shift: return go.AddComponent<Bus>();
+        case TYPE::Across_L:
+        case TYPE::Across_R: return go.AddComponent<AcrossObject>();
+        case TYPE::Shovel: return go.AddComponent<Shovel>();
+        default: return IsPickup(type) ? go.AddComponent<JuxInGameItem>() : go.AddComponent<JuxInGameObject>();
+    }
+}
+
 void MakeTemplate(GameObject& holder, const std::string& name, TYPE type, bool thrown) {
     GameObject* go = GameObject::Create(name, &holder.transform());
-    // Pickups are items the hero's sweep collects; the rest plain track objects.
-    JuxInGameObject* obj = IsPickup(type) ? go->AddComponent<JuxInGameItem>() : go->AddComponent<JuxInGameObject>();
+    JuxInGameObject* obj = AddTrackObject(*go, type);
     obj->m_type = type;
     if (thrown) go->AddComponent<Throw>();
     if (type == TYPE::Coin_J) {
@@ -57,9 +78,22 @@ void MakeTemplate(GameObject& holder, const std::string& name, TYPE type, bool t
         for (const Vector3& p : points) GameObject::Create("Point", &go->transform())->transform().SetLocalPosition(p);
         return;
     }
-    if (!JuxInGameObject::IsBatchedObstalce(type)) return;
+    if (!JuxInGameObject::IsBatchedObstalce(type)) {
+        // The model at its own size, the first child (coins and boxes turn it).
+        AddPlaceholderModel(*go, name, Vector3::One(), {0.0f, 0.5f, 0.0f});
+        return;
+    }
     const Vector3 size = ObstacleSize(type);
-    go->AddComponent<engine::BoxCollider>(size, Vector3{0.0f, size.y / 2.0f, 0.0f});
+    const Vector3 center{0.0f, size.y / 2.0f, 0.0f};
+    if (type == TYPE::Straight || type == TYPE::Shift) {
+        // A bus's cars are the colliders of its direct children.
+        GameObject* car = GameObject::Create("Car", &go->transform());
+        car->AddComponent<engine::BoxCollider>(size, center);
+        AddPlaceholderModel(*car, name, size, center);
+        return;
+    }
+    go->AddComponent<engine::BoxCollider>(size, center);
+    AddPlaceholderModel(*go, name, size, center);
     if (type == TYPE::LongBlock_M) {
         GameObject* roof = GameObject::Create("Roof", &go->transform());
         roof->transform().SetLocalPosition({0.0f, size.y + 0.6f, 0.0f});
@@ -68,6 +102,15 @@ void MakeTemplate(GameObject& holder, const std::string& name, TYPE type, bool t
 }
 
 }  // namespace
+
+void AddPlaceholderModel(GameObject& parent, const std::string& name, Vector3 size, Vector3 center) {
+    const GameObject* source = engine::Resources::LoadTemplate(kModelFolder + name);
+    if (!source) return;  // logged by the lookup; the template keeps its collider
+    GameObject* model = engine::Instantiate(*source, &parent.transform());
+    model->SetName("Model");
+    model->transform().SetLocalPosition(center);
+    model->transform().SetLocalScale(size);
+}
 
 std::vector<engine::Ref<JuxInGameObject>> BuildPatternItemTemplates(GameObject& holder) {
     std::vector<engine::Ref<JuxInGameObject>> templates;

@@ -12,13 +12,14 @@
 #include "engine/math/vector.hpp"
 #include "engine/routine/routine.hpp"
 #include "engine/scene/cloneable.hpp"
+#include "game/data/jux_ingame_object_types.hpp"
 
 namespace game {
 
 class Throw : public engine::Cloneable<Throw> {
 public:
     static constexpr float kGravity = 20.0f;
-    static constexpr float kApexHeight = 10.0f;
+    static constexpr float kApexHeight = kThrowApexHeight;
     // Where a thrown ball comes to lie above the track.
     static constexpr float kBallLandingHeight = 1.6f;
 

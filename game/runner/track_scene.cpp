@@ -10,7 +10,6 @@
 #include "engine/math/quaternion.hpp"
 #include "engine/physics/physics.hpp"
 #include "engine/resource/resources.hpp"
-#include "engine/scene/instantiate.hpp"
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/jux_in_game_item.hpp"
 #include "game/runner/material_pool_manager.hpp"
@@ -32,7 +31,6 @@ namespace {
 
 constinit engine::WorldLocal<TrackKind> s_trackKind{};
 
-constexpr const char* kModelFolder = "ArtResources/Prefabs/InGame/";
 constexpr float kTrackWidth = 16.5f;
 
 struct SegmentShape {
@@ -107,23 +105,13 @@ TrackSceneData LoadSceneData() {
     return data;
 }
 
-// The placeholder model of a template, scaled to `size` with its base at `center` - half the height.
-void AddModel(GameObject& parent, const std::string& name, Vector3 size, Vector3 center) {
-    const GameObject* source = engine::Resources::LoadTemplate(kModelFolder + name);
-    if (!source) return;  // logged by the lookup; the template keeps its collider
-    GameObject* model = engine::Instantiate(*source, &parent.transform());
-    model->SetName("Model");
-    model->transform().SetLocalPosition(center);
-    model->transform().SetLocalScale(size);
-}
-
 GameObject* SegmentTemplate(GameObject& holder, const SegmentShape& shape) {
     GameObject* go = GameObject::Create(shape.name, &holder.transform());
     auto* node = go->AddComponent<PlatformNodeLine>();
     node->controls = {Vector3::Zero(), {0.0f, 0.0f, shape.length}};
     node->normals = {Vector3::Up(), Vector3::Up()};
     node->theme_type_ = shape.name == "start" ? ThemaType::Bakeshop : ThemaType::None;
-    AddModel(*go, shape.name, {kTrackWidth, 0.2f, shape.length}, {0.0f, -0.1f, shape.length / 2.0f});
+    AddPlaceholderModel(*go, shape.name, {kTrackWidth, 0.2f, shape.length}, {0.0f, -0.1f, shape.length / 2.0f});
     return go;
 }
 
@@ -144,7 +132,7 @@ void RegisterObstacleTemplates(GameObject& holder) {
     // A box the runner must dodge or jump.
     JuxInGameObject* block = ObstacleTemplate(holder, kTrackBlockTemplate, TYPE::Block);
     block->gameObject().AddComponent<engine::BoxCollider>(Vector3{2.4f, 2.4f, 2.4f}, Vector3{0.0f, 1.2f, 0.0f});
-    AddModel(block->gameObject(), kTrackBlockTemplate, {2.4f, 2.4f, 2.4f}, {0.0f, 1.2f, 0.0f});
+    AddPlaceholderModel(block->gameObject(), kTrackBlockTemplate, {2.4f, 2.4f, 2.4f}, {0.0f, 1.2f, 0.0f});
 
     // A ramp up to a bus roof. Placed objects face the oncoming runner, so
     // local -z points down the track: the ramp rises toward -z.
@@ -156,19 +144,19 @@ void RegisterObstacleTemplates(GameObject& holder) {
     surface->transform().SetLocalPosition({0.0f, rise / 2.0f, 0.0f});
     surface->transform().SetLocalRotation(engine::Quaternion::AngleAxis(angle, Vector3::Right()));
     surface->AddComponent<engine::BoxCollider>(Vector3{3.0f, 0.2f, hyp}, Vector3{0.0f, -0.1f, 0.0f});
-    AddModel(*surface, kTrackSlopeTemplate, {3.0f, 0.2f, hyp}, {0.0f, -0.1f, 0.0f});
+    AddPlaceholderModel(*surface, kTrackSlopeTemplate, {3.0f, 0.2f, hyp}, {0.0f, -0.1f, 0.0f});
 
     // A parked bus, its roof at carHeight.
     Bus* bus = ObstacleTemplate<Bus>(holder, kTrackBusTemplate, TYPE::Straight);
     GameObject* car = GameObject::Create("Car", &bus->transform());
     const Vector3 carSize{2.6f, Bus::carHeight, Bus::carLength};
     car->AddComponent<engine::BoxCollider>(carSize, Vector3{0.0f, Bus::carHeight / 2.0f, 0.0f});
-    AddModel(*car, kTrackBusTemplate, carSize, {0.0f, Bus::carHeight / 2.0f, 0.0f});
+    AddPlaceholderModel(*car, kTrackBusTemplate, carSize, {0.0f, Bus::carHeight / 2.0f, 0.0f});
 
     // A crossing object.
     AcrossObject* across = ObstacleTemplate<AcrossObject>(holder, kTrackAcrossTemplate, TYPE::Across_L);
     across->gameObject().AddComponent<engine::BoxCollider>(Vector3{2.0f, 2.0f, 2.0f}, Vector3{0.0f, 1.0f, 0.0f});
-    AddModel(across->gameObject(), kTrackAcrossTemplate, {2.0f, 2.0f, 2.0f}, {0.0f, 1.0f, 0.0f});
+    AddPlaceholderModel(across->gameObject(), kTrackAcrossTemplate, {2.0f, 2.0f, 2.0f}, {0.0f, 1.0f, 0.0f});
 
     for (const char* name : {kTrackBlockTemplate, kTrackSlopeTemplate, kTrackBusTemplate, kTrackAcrossTemplate}) {
         if (const engine::Transform* t = holder.transform().Find(name)) pool.RegisterTemplate(name, t->gameObject());
@@ -177,7 +165,7 @@ void RegisterObstacleTemplates(GameObject& holder) {
     // The material box of the box pool: a pickup, so no collider.
     const std::string boxName(MaterialPoolManager::BOX_TEMPLATE);
     InGameMaterialItem* box = ObstacleTemplate<InGameMaterialItem>(holder, boxName.c_str(), TYPE::Material);
-    AddModel(box->gameObject(), boxName, {0.8f, 0.8f, 0.8f}, {0.0f, 0.4f, 0.0f});
+    AddPlaceholderModel(box->gameObject(), boxName, {0.8f, 0.8f, 0.8f}, {0.0f, 0.4f, 0.0f});
     MaterialPoolManager::materialPool().RegisterTemplate(boxName, box->gameObject());
 }
 

@@ -177,6 +177,12 @@ void CheckPatternItems(Report& report, const Tables& t) {
             coin = coin || Text(*cell) == "Coin";
             box = box || Text(*cell) == "Material" || Text(*cell) == "Material_T";
         }
+        // The end of a throw; the flight peaks at the apex, so an end at or above it has no arc.
+        if (Text(row.Batch_type) == "THROW" && !(row.posY < kThrowApexHeight)) {
+            report.Row(table.path, r,
+                       "a thrown item's posY " + engine::FormatFloat(row.posY) +
+                           " must lie below the throws' apex height " + engine::FormatFloat(kThrowApexHeight));
+        }
         if (box && Text(row.Type) != "Material") {
             report.Row(table.path, r,
                        "a Material or Material_T template comes from the material pool; Type must be Material");

@@ -602,6 +602,10 @@ const std::vector<Mutation> kMutations = {
      "Type \"5\" is no member name"},
     {"coin template missing", kPatternItems, "Coin,Coin,Coin,", "Coin,Coin,Coin2,", "table",
      "no pattern item with the template \"Coin\""},
+    {"thrown item at the throws' apex", kPatternItems, "1.5,THROW", "10,THROW", "\nBall_T,",
+     "a thrown item's posY 10 must lie below the throws' apex height 10"},
+    {"thrown item above the throws' apex", kPatternItems, "1.5,THROW", "11.5,THROW", "\nBall_T,",
+     "posY 11.5 must lie below"},
     {"material box of another type", kPatternItems, "Material,Material,Material", "Material,Block,Material",
      "\nMaterial,", "Type must be Material"},
 
@@ -658,6 +662,22 @@ INSTANTIATE_TEST_SUITE_P(EachBrokenRule, ContentRuleMutationTest, testing::Value
                              }
                              return name;
                          });
+
+// Only thrown items fly to the apex: each one authored at or above it is
+// its own line, a ground item as high is no breach.
+TEST_F(ContentRulesTest, EachThrownItemAtOrAboveTheApexIsOneBreach) {
+    TableTexts texts = ValidTables();
+    texts[kPatternItems] +=
+        "High_T,Ball,Ob_Ball,,,,,,,12,THROW\n"
+        "Crate_T,Block,Ob_Block,,,,,,,10.5,THROW\n"
+        "Shelf,Block,Ob_Block,,,,,,,12,GROUND\n"
+        "Low_T,Ball,Ob_Ball,,,,,,,9.99,THROW\n";
+    const std::vector<ContentBreach> breaches = Check(texts);
+    ASSERT_EQ(breaches.size(), 2u) << Lines(breaches);
+    EXPECT_EQ(breaches[0].where, "row " + std::to_string(RowOf(texts[kPatternItems], "\nHigh_T,")));
+    EXPECT_EQ(breaches[1].where, "row " + std::to_string(RowOf(texts[kPatternItems], "\nCrate_T,")));
+    for (const ContentBreach& b : breaches) EXPECT_FALSE(b.fatal) << b.Line();
+}
 
 // Rules quote what they found, and the check prints one line per breach:
 // a control character in a cell never reaches a breach line as it is.

@@ -5,15 +5,19 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.hpp"
 #include "engine/input/scripted_input.hpp"
+#include "engine/resource/resources.hpp"
 #include "game/core/developer_build.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/data/jux_in_game_config.hpp"
 #include "game/runner/boss_controller.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/in_game_scene.hpp"
 #include "game/runner/pattern_state.hpp"
 #include "game/runner/rocket.hpp"
 #include "game/runner/standin/test_platform_builder.hpp"
@@ -175,6 +179,96 @@ TEST_P(BossTest, ARocketWhoseTargetIsGoneLeavesWithoutCallingBack) {
     for (int i = 0; i < Frames(1.0) && rocket; ++i) Step();
     EXPECT_FALSE(rocket) << "the rocket stays in flight";
     EXPECT_EQ(hits, 0);
+}
+
+// The boss with the run scene's model: the animators the boss drives are
+// there, hold every state it names, and land its calls.
+class BossModelTest : public BossTest {
+protected:
+    void SetUp() override {
+        BossTest::SetUp();
+        engine::Resources::SetContentRoot(PELMO_CONTENT_DIR);
+        GameObject* object = GameObject::Create("ModelBoss", &Manager().transform(), false);
+        modelBoss = object->AddComponent<BossController>();
+        modelBoss->m_track = engine::Ref<game::DynamicPlatform>(track);
+        modelBoss->modelNormal = engine::Ref<GameObject>(game::BuildBossModel("Boss_Robot"));
+        object->SetActive(true);
+    }
+
+    // The state an animator plays or blends into; requests land at its next update.
+    static std::string StateOf(const engine::Animator* animator) {
+        if (!animator) return "<no animator>";
+        const engine::AnimatorStateInfo next = animator->GetNextStateInfo(0);
+        return next.Name().empty() ? animator->GetCurrentStateInfo(0).Name() : next.Name();
+    }
+    std::string Robot() const { return StateOf(modelBoss->robotAnimator.Get()); }
+    std::string Pot() const { return StateOf(modelBoss->potAnimator.Get()); }
+
+    BossController* modelBoss = nullptr;
+};
+RUN_PARTS_FRAME_TIMES(BossModelTest);
+
+TEST_P(BossModelTest, EveryStateTheBossNamesIsInItsAnimators) {
+    using Type = BossController::AnimatorType;
+    const std::pair<Type, std::string_view> named[] = {
+        {Type::Robot, BossController::robot_backRun},  {Type::Robot, BossController::robot_frontRun},
+        {Type::Robot, BossController::robot_backTurn}, {Type::Robot, BossController::robot_frontTurn},
+        {Type::Robot, BossController::robot_5Line},    {Type::Robot, BossController::robot_1Line},
+        {Type::Robot, BossController::robot_Damage},   {Type::Robot, BossController::robot_Stun},
+        {Type::Pot, BossController::pot_run},          {Type::Pot, BossController::pot_put},
+        {Type::Pot, BossController::pot_backTurn},     {Type::Pot, BossController::pot_frontTurn},
+        {Type::Pot, BossController::pot_Damage},       {Type::Pot, BossController::pot_Stun},
+    };
+    for (const auto& [type, name] : named) {
+        modelBoss->PlayAnimation(type, name, 0.2f, 0.0f);
+        Step();
+        EXPECT_EQ(type == Type::Robot ? Robot() : Pot(), name) << (type == Type::Robot ? "robot " : "pot ") << name;
+    }
+}
+
+TEST_P(BossModelTest, ARocketHitPlaysDamageAndTheLastOneStun) {
+    modelBoss->SetBattleState(BattleState::Playing);
+    modelBoss->OnRocketHit();
+    Step();
+    EXPECT_EQ(Robot(), "Damage");
+    EXPECT_EQ(Pot(), "Damage");
+    modelBoss->OnRocketHit();
+    modelBoss->OnRocketHit();
+    Step();
+    EXPECT_EQ(Robot(), "Stun");
+    EXPECT_EQ(Pot(), "Stun");
+}
+
+TEST_P(BossModelTest, AThrowsPutEndsBackInTheRun) {
+    modelBoss->PlayAnimation(BossController::AnimatorType::Robot, BossController::robot_1Line, 0.2f, 0.1f);
+    modelBoss->PlayAnimation(BossController::AnimatorType::Pot, BossController::pot_put, 0.2f, 0.0f);
+    Step();
+    EXPECT_EQ(Robot(), "Run_1Line_Put");
+    EXPECT_EQ(Pot(), "Run_Put");
+    for (int i = 0; i < Frames(2.0) && (Robot() != "Run_Back" || Pot() != "Run"); ++i) Step();
+    EXPECT_EQ(Robot(), "Run_Back");
+    EXPECT_EQ(Pot(), "Run");
+}
+
+TEST_P(BossModelTest, TheBoostRunsBothAnimators) {
+    modelBoss->PlayBoostRunAnimation(true);
+    Step();
+    EXPECT_EQ(Robot(), "Boost_Run");
+    EXPECT_EQ(Pot(), "Boost_Run");
+    modelBoss->PlayBoostRunAnimation(false);
+    Step();
+    EXPECT_EQ(Robot(), "Run");
+    EXPECT_EQ(Pot(), "Run");
+}
+
+// Rockets fly at the pot, and the throw point lies below the throws' apex.
+TEST_P(BossModelTest, RocketsAimAtThePotAndThrowsStartBelowTheApex) {
+    ASSERT_TRUE(modelBoss->potAnimator);
+    EXPECT_EQ(modelBoss->potAnimator->gameObject().Name(), "Pot");
+    ASSERT_TRUE(modelBoss->objectPoint);
+    const float height = modelBoss->objectPoint->Position().y - modelBoss->transform().Position().y;
+    EXPECT_GT(height, 0.0f);
+    EXPECT_LT(height, game::kThrowApexHeight);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // session's choice of builder.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/time.hpp"
 #include "engine/random/random.hpp"
+#include "engine/resource/model_placeholder.hpp"
+#include "engine/resource/resources.hpp"
 #include "game/core/shared_data.hpp"
 #include "game/data/jux_in_game_config.hpp"
 #include "game/data/pattern_item_data_manager.hpp"
@@ -19,6 +22,7 @@
 #include "game/data/thema_data_manager.hpp"
 #include "game/runner/boss_controller.hpp"
 #include "game/runner/dynamic_platform.hpp"
+#include "game/runner/moving_obstacles.hpp"
 #include "game/runner/pattern_item_pool_manager.hpp"
 #include "game/runner/pattern_item_templates.hpp"
 #include "game/runner/pattern_state.hpp"
@@ -54,6 +58,10 @@ constexpr const char* kItems =
     "Ball_T,Ball,Ob_Ball,,,,,,,0,THROW\n"
     "Wide,WideHurdle,Ob_Wide,,,,,,,0,GROUND\n"
     "AcrossL,Across_L,Ob_Bakery_Roll,,,,,,,0,GROUND\n"
+    "AcrossR,Across_R,Ob_Bakery_Roll,,Ob_Bath_Roll,,,,,0,GROUND\n"
+    "Bus,Straight,Ob_Bus,,,,,,,0,GROUND\n"
+    "BusS,Shift,Ob_Bus,,,,,,,0,GROUND\n"
+    "Shovel,Shovel,Ob_Shovel,,,,,,,0,GROUND\n"
     "Event,EventBox,It_Event,,,,,,,0.6,GROUND\n"
     "Statue_L,Block,Ob_Castle_Statue,,,,,,,0,GROUND\n"
     "Statue_R,Block,Ob_Castle_Statue,,,,,,,0,GROUND\n"
@@ -267,6 +275,54 @@ INSTANTIATE_TEST_SUITE_P(
         GroundCase{"TemplateMissingSkipped", "Ghost,,,,", false, "Ob_NoTemplate", 0, 0, false, TYPE::Block}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// The movers: each cell's object comes with its mover, started for the
+// cell's line (a crossing object from outside the lanes toward the mirror side).
+struct MoverCase {
+    const char* name;
+    const char* row;
+    const char* tmpl;
+    TYPE type;
+    float targetX;
+};
+
+void PrintTo(const MoverCase& c, std::ostream* os) { *os << c.name; }
+
+class MoverCellTest : public PatternBuilderTest, public ::testing::WithParamInterface<MoverCase> {};
+
+TEST_P(MoverCellTest, AMovingKindIsPlacedWithItsMoverAimedAtItsLine) {
+    const MoverCase& c = GetParam();
+    StartRun(std::string("Name,Easy,,,\n") + c.row + "\nE,,,,\n");
+    const float bossZ = 40.0f;
+    StepToFirstPatternRow(bossZ);
+    const auto placed = Placed(c.tmpl);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed.front()->m_type, c.type);
+    const Vector3 line{c.targetX, 0.0f, bossZ + 6.0f * kUnit};
+    GameObject& go = placed.front()->gameObject();
+    EXPECT_TRUE(go.GetComponentInChildren<engine::Collider>()) << "the hero must be able to hit it";
+    if (auto* bus = go.GetComponent<game::Bus>()) {
+        EXPECT_TRUE(Near(bus->GetTargetPosition(), line));
+        EXPECT_NE(bus->moveSpeed, 0.0f) << "it drives to meet the runner";
+        EXPECT_EQ(bus->cars.size(), 1u);
+        EXPECT_EQ(std::abs(bus->m_pos.x - line.x), c.type == TYPE::Shift ? 1.0f : 0.0f) << "start lane";
+    } else if (auto* across = go.GetComponent<game::AcrossObject>()) {
+        EXPECT_TRUE(Near(across->GetTargetPosition(), line));
+        EXPECT_TRUE(Near(across->GetPlatformPos(), {-line.x, 0.0f, line.z})) << "it starts on the other side";
+    } else if (auto* shovel = go.GetComponent<game::Shovel>()) {
+        EXPECT_TRUE(Near(shovel->GetTargetPosition(), line));
+    } else {
+        ADD_FAILURE() << c.tmpl << " has no mover";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, MoverCellTest,
+                         ::testing::Values(MoverCase{"StraightBus", ",Bus,,,", "Ob_Bus", TYPE::Straight, -1.0f},
+                                           MoverCase{"ShiftingBus", ",,,,BusS", "Ob_Bus", TYPE::Shift, 2.0f},
+                                           MoverCase{"CrossingFromTheLeft", ",,AcrossR,,", "Ob_Bakery_Roll",
+                                                     TYPE::Across_R, 3.0f},
+                                           MoverCase{"Shovel", ",,,Shovel,", "Ob_Shovel", TYPE::Shovel, 1.0f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 TEST_F(PatternBuilderTest, ACoinLayoutPutsACoinOnEachOfItsPoints) {
     StartRun("Name,Easy,,,\n,,Coin_J,,\nE,,,,\n");
     StepToFirstPatternRow(40.0f);
@@ -410,6 +466,59 @@ TEST_F(PatternBuilderTest, ATemplateNameWithoutItsTemplateIsLoggedOnceByThePool)
 TEST_F(PatternBuilderTest, TheJetpacksEndIsWhereTheRunnerIsWhenItEnds) {
     builder->UpdateJetpackDuration(2.0f);
     EXPECT_FLOAT_EQ(builder->jetpackEndingTime, engine::Time::ScaledTime() + 2.0f);
+}
+
+// The shipped pattern items: every moving kind's template, in every theme,
+// carries its mover, a collider the hero can hit and its model from the manifest.
+class ShippedItemTemplatesTest : public testing_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        engine::Resources::SetContentRoot(PELMO_CONTENT_DIR);
+        const auto text = engine::Resources::LoadText("InGameData/637830684");
+        ASSERT_TRUE(text);
+        game::PatternItemDataManager::Instance().SetData(text->text);
+    }
+    void TearDown() override {
+        game::PatternItemDataManager::Drop();
+        WorldTest::TearDown();
+    }
+};
+
+TEST_F(ShippedItemTemplatesTest, EveryMoverTemplateCarriesItsMoverAColliderAndItsModel) {
+    GameObject* holder = GameObject::Create("Templates", nullptr, false);
+    game::RegisterObstacleTemplates(*holder);  // as the run scene does: the bus and bakery roll come from there
+    const auto templates = game::BuildPatternItemTemplates(*holder);
+    auto find = [&](const std::string& name) -> JuxInGameObject* {
+        for (const auto& ref : templates) {
+            if (ref && ref->gameObject().Name() == name) return ref.Get();
+        }
+        return nullptr;
+    };
+    enum class Mover { Bus, Across, Shovel };
+    const std::pair<const char*, Mover> expected[] = {
+        {"Ob_Bus", Mover::Bus},
+        {"Ob_Bakery_Roll", Mover::Across},
+        {"Ob_Bath_Roll", Mover::Across},
+        {"Ob_Harlem_Roll", Mover::Across},
+        {"Ob_Castle_Butler", Mover::Across},
+        {"Ob_Beach_Crab", Mover::Across},
+        {"Ob_Shovel", Mover::Shovel},
+    };
+    for (const auto& [name, mover] : expected) {
+        JuxInGameObject* obj = find(name);
+        if (!obj) {
+            ADD_FAILURE() << name << ": no template";
+            continue;
+        }
+        GameObject& go = obj->gameObject();
+        const bool carries = (mover == Mover::Bus && go.GetComponent<game::Bus>()) ||
+                             (mover == Mover::Across && go.GetComponent<game::AcrossObject>()) ||
+                             (mover == Mover::Shovel && go.GetComponent<game::Shovel>());
+        EXPECT_TRUE(carries) << name << ": its mover";
+        EXPECT_TRUE(go.GetComponentInChildren<engine::Collider>(true)) << name << ": a collider";
+        EXPECT_TRUE(go.GetComponentInChildren<engine::ModelPlaceholder>(true)) << name << ": its model";
+    }
 }
 
 struct TrackWord {
