@@ -105,7 +105,7 @@ void MakeTemplate(GameObject& holder, const std::string& name, TYPE type, bool t
 
 void AddPlaceholderModel(GameObject& parent, const std::string& name, Vector3 size, Vector3 center) {
     const GameObject* source = engine::Resources::LoadTemplate(kModelFolder + name);
-    if (!source) return;  // logged by the lookup; the template keeps its collider
+    if (!source) return;  // no such model in the manifest: the template keeps its collider, unseen
     GameObject* model = engine::Instantiate(*source, &parent.transform());
     model->SetName("Model");
     model->transform().SetLocalPosition(center);

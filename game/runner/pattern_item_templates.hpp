@@ -22,7 +22,7 @@
 namespace game {
 
 // The placeholder model of `name` under `parent`, scaled to `size` with its
-// origin at `center`; nothing (logged by the lookup) when the manifest lacks it.
+// origin at `center`; nothing when the manifest lacks it.
 void AddPlaceholderModel(engine::GameObject& parent, const std::string& name, engine::Vector3 size,
                          engine::Vector3 center);
 

@@ -469,7 +469,8 @@ TEST_F(PatternBuilderTest, TheJetpacksEndIsWhereTheRunnerIsWhenItEnds) {
 }
 
 // The shipped pattern items: every moving kind's template, in every theme,
-// carries its mover, a collider the hero can hit and its model from the manifest.
+// carries its mover and a collider the hero can hit; every template its
+// model from the manifest.
 class ShippedItemTemplatesTest : public testing_support::WorldTest {
 protected:
     void SetUp() override {
@@ -485,7 +486,7 @@ protected:
     }
 };
 
-TEST_F(ShippedItemTemplatesTest, EveryMoverTemplateCarriesItsMoverAColliderAndItsModel) {
+TEST_F(ShippedItemTemplatesTest, EveryMoverTemplateCarriesItsMoverAndAColliderAndEveryTemplateItsModel) {
     GameObject* holder = GameObject::Create("Templates", nullptr, false);
     game::RegisterObstacleTemplates(*holder);  // as the run scene does: the bus and bakery roll come from there
     const auto templates = game::BuildPatternItemTemplates(*holder);
@@ -517,7 +518,12 @@ TEST_F(ShippedItemTemplatesTest, EveryMoverTemplateCarriesItsMoverAColliderAndIt
                              (mover == Mover::Shovel && go.GetComponent<game::Shovel>());
         EXPECT_TRUE(carries) << name << ": its mover";
         EXPECT_TRUE(go.GetComponentInChildren<engine::Collider>(true)) << name << ": a collider";
-        EXPECT_TRUE(go.GetComponentInChildren<engine::ModelPlaceholder>(true)) << name << ": its model";
+    }
+    // Every template shows its model, but the coin layout, which is only points.
+    for (const auto& ref : templates) {
+        const GameObject& go = ref->gameObject();
+        if (go.Name() == "Coin_J") continue;
+        EXPECT_TRUE(go.GetComponentInChildren<engine::ModelPlaceholder>(true)) << go.Name() << ": its model";
     }
 }
 
