@@ -3,9 +3,9 @@
 // table of the test's, one object every sixth row in a lane beside the
 // hero's, so that its line is known. Each is timed by the hero's estimated
 // arrival at its line: a bus drives to meet the hero there (a shifting one
-// from the lane beside its own), a crossing object shows 2 s before and
+// from the lane beside its own), a crossing object starts 2 s before and
 // sweeps the lanes so that it is past the far lane as the hero arrives, a
-// shovel shows 1.5 s before and drives to meet the hero, and a thrown ball
+// shovel starts 1.5 s before and drives to meet the hero, and a thrown ball
 // flies its arc under the apex height, then rolls on toward the hero for as
 // long as it flew. The hero stays in the middle lane and lives through it.
 
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,7 @@ constexpr const char* kItems =
     "Shovel,Shovel,Ob_Shovel,,,,,,,0,GROUND\n"
     "Ball_T,Ball,Ob_Ball,,,,,,,0,THROW\n";
 
-// Where the hero stands at the end of a frame, as seen by the object at `line`.
+// An object at the end of a frame: the hero's estimated arrival at its line, its track and world places.
 struct Sample {
     float eta;
     Vector3 track;
@@ -202,6 +203,8 @@ struct BusCase {
     float startLane;
 };
 
+void PrintTo(const BusCase& c, std::ostream* os) { *os << c.name; }
+
 class RunBusTest : public RunMoversTest, public ::testing::WithParamInterface<BusCase> {};
 
 TEST_P(RunBusTest, StartsAtItsTimeAndMeetsTheHeroAtItsLine) {
@@ -276,6 +279,8 @@ struct AcrossCase {
     TYPE type;
     float side;
 };
+
+void PrintTo(const AcrossCase& c, std::ostream* os) { *os << c.name; }
 
 class RunAcrossTest : public RunMoversTest, public ::testing::WithParamInterface<AcrossCase> {};
 
