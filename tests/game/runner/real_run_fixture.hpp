@@ -85,6 +85,10 @@ protected:
     void EachPhysicsStep(std::function<void()> check) {
         m_hooks.push_back(world().AddPhaseHook(engine::FramePhase::AfterFixedStep, std::move(check)));
     }
+    // Runs `check` at the end of every frame from now on, once everything has moved.
+    void EachFrame(std::function<void()> check) {
+        m_hooks.push_back(world().AddPhaseHook(engine::FramePhase::EndOfFrame, std::move(check)));
+    }
 
     static game::JuxRunnerController* RealHero() { return engine::FindObjectOfType<game::JuxRunnerController>(); }
     static game::BossController* Boss() { return Manager() ? Manager()->m_boss.Get() : nullptr; }
