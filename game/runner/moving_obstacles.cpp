@@ -9,6 +9,7 @@
 #include "engine/math/mathf.hpp"
 #include "engine/math/quaternion.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/resource/model_placeholder.hpp"
 #include "engine/scene/instantiate.hpp"
 #include "game/core/util.hpp"
 #include "game/runner/dynamic_platform.hpp"
@@ -61,6 +62,10 @@ engine::Ref<engine::GameObject> ReplaceEffect(engine::Ref<engine::GameObject>& c
 
 void SetRenderersVisible(engine::GameObject& obj, bool visible) {
     for (engine::Renderer* r : obj.GetComponentsInChildren<engine::Renderer>(true)) r->SetEnabled(visible);
+    // Until there is art, a model's stand-in shape is what shows of it.
+    for (engine::ModelPlaceholder* p : obj.GetComponentsInChildren<engine::ModelPlaceholder>(true)) {
+        p->SetEnabled(visible);
+    }
 }
 
 // ---- Bus ----

@@ -201,7 +201,7 @@ private:
     detail::BlowUpListening m_blowUp;
 };
 
-// Switches every renderer under obj on or off.
+// Switches every renderer and model stand-in under obj on or off.
 void SetRenderersVisible(engine::GameObject& obj, bool visible);
 
 }  // namespace game

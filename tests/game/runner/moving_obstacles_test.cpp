@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/random/random.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/resource/model_placeholder.hpp"
 #include "game/runner/moving_obstacles.hpp"
 #include "game/runner/throw.hpp"
 #include "tests/game/runner/obstacle_fixture.hpp"
@@ -20,12 +22,19 @@ using game::Shovel;
 using game::Throw;
 using TYPE = game::JuxInGameObject::TYPE;
 
-bool Visible(const engine::GameObject& go) {
-    for (const engine::Renderer* r : go.GetComponentsInChildren<engine::Renderer>(true)) {
-        if (!r->Enabled()) return false;
+// Whether every renderer and model stand-in under go is switched on (all) or
+// any of them is (something of it is drawn).
+bool PartsOn(const engine::GameObject& go, bool all) {
+    std::vector<bool> on;
+    for (const engine::Renderer* r : go.GetComponentsInChildren<engine::Renderer>(true)) on.push_back(r->Enabled());
+    for (const engine::ModelPlaceholder* p : go.GetComponentsInChildren<engine::ModelPlaceholder>(true)) {
+        on.push_back(p->Enabled());
     }
-    return true;
+    const auto isOn = [](bool b) { return b; };
+    return all ? std::all_of(on.begin(), on.end(), isOn) : std::any_of(on.begin(), on.end(), isOn);
 }
+bool Visible(const engine::GameObject& go) { return PartsOn(go, true); }
+bool Drawn(const engine::GameObject& go) { return PartsOn(go, false); }
 
 class BusTest : public ObstacleTest {
 protected:
@@ -155,17 +164,18 @@ TEST_P(CrossingTest, ACrossingObjectHidesUntil2sAheadThenSweepsToTheMirrorLane) 
     struct Seen {
         float eta;
         bool visible;
+        bool drawn;
         float x;
     };
     std::vector<Seen> seen;
     while (Eta(start) > 0.0f) {
         Step();
-        seen.push_back({Eta(start), Visible(across->gameObject()), across->m_pos.x});
+        seen.push_back({Eta(start), Visible(across->gameObject()), Drawn(across->gameObject()), across->m_pos.x});
     }
     const float frame = static_cast<float>(GetParam());
     for (const Seen& s : seen) {
         if (s.eta > 2.0f + frame) {
-            EXPECT_FALSE(s.visible) << "hidden " << s.eta << " s ahead";
+            EXPECT_FALSE(s.drawn) << "hidden " << s.eta << " s ahead";
         }
         if (s.eta < 2.0f - frame) {
             EXPECT_TRUE(s.visible) << "shown " << s.eta << " s ahead";
@@ -187,7 +197,7 @@ TEST_P(CrossingTest, AShovelHidesUntil15sAheadThenDrivesToMeetTheRunner) {
     while (Eta(line) > 0.0f) {
         const bool wasVisible = Visible(shovel->gameObject());
         Step();
-        if (Eta(line) > 1.5f + frame && Visible(shovel->gameObject())) shownEarly = true;
+        if (Eta(line) > 1.5f + frame && Drawn(shovel->gameObject())) shownEarly = true;
         if (!wasVisible && Visible(shovel->gameObject())) firstZ = shovel->m_pos.z;
     }
     EXPECT_FALSE(shownEarly);

@@ -14,6 +14,7 @@
 #include "engine/core/time.hpp"
 #include "engine/pool/pool.hpp"
 #include "engine/render/renderer.hpp"
+#include "engine/resource/model_placeholder.hpp"
 #include "game/core/effect_manager.hpp"
 #include "game/data/jux_in_game_config.hpp"
 #include "game/runner/dynamic_platform.hpp"
@@ -68,13 +69,16 @@ protected:
     }
 
     // An inactive template of T named `name` in the pool "Default", with a
-    // box collider and a rendered child.
+    // box collider, a rendered child and a stand-in model.
     template <class T>
     void Template(const std::string& name) {
         GameObject* go = GameObject::Create(name, nullptr, false);
         go->AddComponent<engine::BoxCollider>();
         go->AddComponent<T>();
         GameObject::Create("model", &go->transform())->AddComponent<engine::MeshRenderer>();
+        GameObject::Create("stand-in", &go->transform())
+            ->AddComponent<engine::ModelPlaceholder>(engine::ModelShape::Box, engine::Vector3::One(),
+                                                     engine::Color::White());
         Default().RegisterTemplate(name, *go);
     }
     template <class T>
