@@ -16,6 +16,7 @@
 #include "engine/backend/screen.hpp"
 #include "engine/backend/sdl/letterbox.hpp"
 #include "engine/backend/sdl/scene_geometry.hpp"
+#include "engine/backend/sdl/surface_fill.hpp"
 #include "engine/backend/sdl/text_layout.hpp"
 #include "engine/core/log.hpp"
 
@@ -69,6 +70,8 @@ struct SdlRenderBackend::State {
     std::unordered_map<std::string, DrawnText> texts;
     std::map<int, std::pair<int, int>> renderTextures;
     std::vector<SDL_Vertex> vertices;
+    SDL_BlendMode vertexBlend = SDL_BLENDMODE_BLEND;  // of the vertices waiting
+    SDL_Rect clipArea{};                              // the renderer's clip rect, in target pixels
     std::vector<ScreenPolygon> polygons;
     Letterbox box;
     std::optional<Rect> currentClip;
@@ -128,11 +131,19 @@ struct SdlRenderBackend::State {
                 static_cast<int>(std::lround(bottomRight.y)) - top};
     }
 
-    // A fan of triangles from the first point, in one colour.
+    // A fan of triangles from the first point, in one colour. Opaque fans
+    // draw without blending: SDL's software renderer blends a triangle
+    // through a scratch surface of its bounds, drawn, cleared and copied each
+    // time, where an opaque one goes straight into the target.
     void AddFan(const std::vector<Vector2>& points, Color color) {
         if (points.size() < 3) return;
         const SDL_Color c = ToSdl(color);
         if (c.a == 0) return;
+        const SDL_BlendMode mode = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (mode != vertexBlend) {
+            Flush();
+            vertexBlend = mode;
+        }
         const SDL_FPoint first = ToTarget(points[0]);
         SDL_FPoint previous = ToTarget(points[1]);
         for (size_t i = 2; i < points.size(); ++i) {
@@ -146,6 +157,7 @@ struct SdlRenderBackend::State {
 
     void Flush() {
         if (vertices.empty()) return;
+        SDL_SetRenderDrawBlendMode(renderer, vertexBlend);
         SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
         vertices.clear();
     }
@@ -155,12 +167,12 @@ struct SdlRenderBackend::State {
                             camera.viewport.height * height};
         const SDL_Rect clip = TargetRect(viewport);
         if (clip.w <= 0 || clip.h <= 0) return;
-        SDL_RenderSetClipRect(renderer, &clip);
-        const SDL_Color clear = ToSdl(camera.clear);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(renderer, &clip);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SetRendererClip(&clip);
+        SDL_Color clear = ToSdl(camera.clear);
+        clear.a = 255;
+        FillTarget({static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                    static_cast<float>(clip.h)},
+                   clear, SDL_BLENDMODE_NONE);
         polygons.clear();
         BuildCameraPolygons(camera, width, height, polygons);
         for (const ScreenPolygon& p : polygons) AddFan(p.points, p.color);
@@ -184,7 +196,7 @@ struct SdlRenderBackend::State {
         }
         // An empty clip rect would mean no clipping to SDL: nothing shows instead.
         clipEmpty = area.w <= 0 || area.h <= 0;
-        if (!clipEmpty) SDL_RenderSetClipRect(renderer, &area);
+        if (!clipEmpty) SetRendererClip(&area);
     }
 
     void DrawCanvasItem(const UiDrawItem& item) {
@@ -215,7 +227,31 @@ struct SdlRenderBackend::State {
         if (c.a == 0 || r.width <= 0.0f || r.height <= 0.0f) return;
         const Vector2 topLeft = box.VirtualToWindow({r.x, r.y + r.height});
         const SDL_FRect to{topLeft.x, topLeft.y, r.width * box.scale, r.height * box.scale};
-        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        FillTarget(to, c, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+
+    // The renderer's clip rect (null: the whole target), kept for the fills
+    // that go straight into the offscreen surface.
+    void SetRendererClip(const SDL_Rect* clip) {
+        SDL_RenderSetClipRect(renderer, clip);
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        clipArea = clip ? *clip : SDL_Rect{0, 0, w, h};
+    }
+
+    // Offscreen, a fill goes straight into the surface (the same pixels as
+    // the renderer's, far quicker for a blended one); rects are cut to
+    // whole pixels as the software renderer cuts them.
+    void FillTarget(const SDL_FRect& to, SDL_Color c, SDL_BlendMode mode) {
+        if (surface) {
+            SDL_RenderFlush(renderer);
+            const SDL_Rect pixels{static_cast<int>(to.x), static_cast<int>(to.y), std::max(static_cast<int>(to.w), 1),
+                                  std::max(static_cast<int>(to.h), 1)};
+            SDL_SetClipRect(surface, &clipArea);
+            if (FillSurfaceRect(surface, pixels, c, mode)) return;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, mode);
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer, &to);
     }
@@ -434,14 +470,14 @@ struct SdlRenderBackend::State {
         box = Letterbox::Fit(targetWidth, targetHeight, Screen::Width(), Screen::Height());
 
         // The bars, and the screen where no camera draws, are black.
-        SDL_RenderSetClipRect(renderer, nullptr);
+        SetRendererClip(nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         for (const CameraView& camera : snapshot.cameras) {
             if (camera.targetTexture == -1) DrawCamera(camera, width, height);
         }
         const SDL_Rect screen = TargetRect({0, 0, width, height});
-        SDL_RenderSetClipRect(renderer, &screen);
+        SetRendererClip(&screen);
         currentClip.reset();
         clipEmpty = false;
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -454,7 +490,7 @@ struct SdlRenderBackend::State {
             for (const UiDrawItem& item : snapshot.canvases[index].items) DrawCanvasItem(item);
         }
         Flush();
-        SDL_RenderSetClipRect(renderer, nullptr);
+        SetRendererClip(nullptr);
         ForgetOldTexts();
     }
 };
