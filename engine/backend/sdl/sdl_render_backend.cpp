@@ -57,6 +57,29 @@ struct DrawnText {
     int64_t lastUsed = 0;
 };
 
+// What a text's look depends on; where it sits is applied when it is drawn.
+struct TextKey {
+    std::string text;
+    int pixelSize = 0;
+    int maxWidth = 0;
+    bool wrap = false;
+    bool richText = false;
+    uint32_t color = 0;  // RGBA bytes
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+};
+
+struct TextKeyHash {
+    size_t operator()(const TextKey& k) const {
+        size_t h = std::hash<std::string>{}(k.text);
+        for (const uint64_t part :
+             {static_cast<uint64_t>(k.pixelSize), static_cast<uint64_t>(k.maxWidth),
+              static_cast<uint64_t>(k.wrap) << 1 | static_cast<uint64_t>(k.richText), static_cast<uint64_t>(k.color)}) {
+            h ^= std::hash<uint64_t>{}(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        }
+        return h;
+    }
+};
+
 }  // namespace
 
 struct SdlRenderBackend::State {
@@ -67,7 +90,8 @@ struct SdlRenderBackend::State {
     bool ttfStarted = false;
     bool fontFailed = false;
     std::map<std::tuple<int, bool, bool, int>, TTF_Font*> fonts;
-    std::unordered_map<std::string, DrawnText> texts;
+    std::unordered_map<TextKey, DrawnText, TextKeyHash> texts;
+    int64_t textsLaidOut = 0;
     std::map<int, std::pair<int, int>> renderTextures;
     std::vector<SDL_Vertex> vertices;
     SDL_BlendMode vertexBlend = SDL_BLENDMODE_BLEND;  // of the vertices waiting
@@ -480,16 +504,19 @@ struct SdlRenderBackend::State {
     }
 
     const DrawnText* LayOut(const UiDrawItem& item, int pixelSize, float maxWidth) {
-        std::string key = item.text;
         const SDL_Color c = ToSdl(item.color);
-        key += '\x1f';
-        key += std::to_string(pixelSize) + ' ' + std::to_string(static_cast<int>(maxWidth)) + ' ' +
-               std::to_string(item.wrap) + std::to_string(item.richText) + ' ' + std::to_string(c.r) + ' ' +
-               std::to_string(c.g) + ' ' + std::to_string(c.b) + ' ' + std::to_string(c.a);
+        TextKey key{item.text,
+                    pixelSize,
+                    static_cast<int>(maxWidth),
+                    item.wrap,
+                    item.richText,
+                    static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+                        static_cast<uint32_t>(c.b) << 8 | c.a};
         if (auto it = texts.find(key); it != texts.end()) {
             it->second.lastUsed = frame;
             return &it->second;
         }
+        ++textsLaidOut;
         TextStyle base;
         base.color = item.color;
         base.size = pixelSize;
@@ -551,6 +578,7 @@ struct SdlRenderBackend::State {
             drawn.height += out.height;
             drawn.lines.push_back(std::move(out));
         }
+        while (!texts.empty() && texts.size() >= std::max<size_t>(settings.mostCachedTexts, 1)) ForgetLeastRecentText();
         return &texts.emplace(std::move(key), std::move(drawn)).first->second;
     }
 
@@ -583,6 +611,16 @@ struct SdlRenderBackend::State {
             }
             y += line.height;
         }
+    }
+
+    void ForgetLeastRecentText() {
+        auto oldest = texts.begin();
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        }
+        if (oldest == texts.end()) return;
+        DropText(oldest->second);
+        texts.erase(oldest);
     }
 
     void ForgetOldTexts() {
@@ -740,5 +778,9 @@ int SdlRenderBackend::Height() const {
 }
 
 bool SdlRenderBackend::HasFont() const { return !m_state->fontFailed; }
+
+SdlRenderBackend::TextCacheStats SdlRenderBackend::TextCache() const {
+    return {m_state->texts.size(), m_state->textsLaidOut};
+}
 
 }  // namespace engine::sdl
