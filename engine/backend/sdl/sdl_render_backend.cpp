@@ -363,9 +363,17 @@ struct SdlRenderBackend::State {
     }
 
     // Offscreen, a fill goes straight into the surface (the same pixels as
-    // the renderer's, far quicker for a blended one); rects are cut to
-    // whole pixels as the software renderer cuts them.
+    // the renderer's, far quicker for a blended one), cut to whole pixels as
+    // the software renderer cuts it, less what later opaque fills paint
+    // over. A window's renderer draws the rect as it always has.
     void FillTarget(const SDL_FRect& to, SDL_Color c, SDL_BlendMode mode) {
+        if (!surface) {
+            ClearIfPending();
+            SDL_SetRenderDrawBlendMode(renderer, mode);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer, &to);
+            return;
+        }
         const SDL_Rect pixels = PixelRect(to);
         if (clearPending && mode == SDL_BLENDMODE_NONE && c.a == 255 && CoversTarget(pixels)) {
             clearPending = false;
@@ -375,16 +383,9 @@ struct SdlRenderBackend::State {
         if (!SDL_IntersectRect(&pixels, &clipArea, &shown)) return;
         pieces.assign(1, shown);
         if (drawingItem) LeaveOutCovered(*drawingItem);
-        if (surface) {
-            SDL_RenderFlush(renderer);
-            SDL_SetClipRect(surface, &clipArea);
-            bool drawn = true;
-            for (const SDL_Rect& piece : pieces) drawn = FillSurfaceRect(surface, piece, c, mode) && drawn;
-            if (drawn) return;
-        }
-        SDL_SetRenderDrawBlendMode(renderer, mode);
-        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRects(renderer, pieces.data(), static_cast<int>(pieces.size()));
+        SDL_RenderFlush(renderer);
+        SDL_SetClipRect(surface, &clipArea);
+        for (const SDL_Rect& piece : pieces) FillSurfaceRect(surface, piece, c, mode);
     }
 
     // Cuts from `pieces` what opaque fills after item `index` paint over.
