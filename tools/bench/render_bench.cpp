@@ -1,7 +1,9 @@
 // Drawing one frame offscreen with the SDL render back end (software
-// renderer, 1080x1920): a lobby-like frame (panels, buttons, a scrolled list
-// and texts) and a run-like frame (a camera over the track, obstacles,
-// coins and characters, under the HUD). Goal: under 4 ms a frame.
+// renderer, 1080x1920): a lobby-like frame (the world map over the lobby:
+// panels, buttons, a scrolled list and texts) and a run-like frame (a camera
+// over the track, obstacles, coins and the hero, under the HUD), with as
+// many items as the game's own frames hold, and a busy run frame with four
+// times the things on the track. Goal: under 4 ms a frame.
 
 #include <benchmark/benchmark.h>
 
@@ -89,22 +91,26 @@ engine::RenderItem Item(int shape, engine::Vector3 at, engine::Vector3 size, Col
     return item;
 }
 
-// A camera behind and above the hero over 30 track pieces with 120 things on
-// them, under a HUD of 17 items.
-RenderSnapshot RunFrame() {
+// A camera behind and above the hero over the track, `things` obstacles and
+// coins on it, the hero and its see-through shadow, under the HUD (13 items,
+// 6 of them texts). A real run frame late in a run holds about 40 items.
+RenderSnapshot RunFrame(int trackPieces, int things) {
     RenderSnapshot s;
     engine::CameraView camera;
     camera.projection = engine::Matrix4x4::Perspective(60.0f, 1080.0f / 1920.0f, 0.3f, 1000.0f);
     camera.view =
         engine::Matrix4x4::TRS({0, 4, -8}, engine::Quaternion::Euler(15, 0, 0), engine::Vector3::One()).Inverse();
     camera.clear = Color(0.5f, 0.7f, 0.9f, 1);
-    for (int i = 0; i < 30; ++i) {
-        camera.items.push_back(Item(engine::builtin_shape::kQuad, {0, 0, 10.0f * static_cast<float>(i)}, {10, 10, 0},
-                                    Color(0.6f, 0.55f, 0.5f, 1), engine::Quaternion::Euler(90, 0, 0)));
+    const float pieceLength = 300.0f / static_cast<float>(trackPieces);
+    for (int i = 0; i < trackPieces; ++i) {
+        camera.items.push_back(Item(engine::builtin_shape::kQuad, {0, 0, pieceLength * static_cast<float>(i)},
+                                    {10, pieceLength, 0}, Color(0.6f, 0.55f, 0.5f, 1),
+                                    engine::Quaternion::Euler(90, 0, 0)));
     }
-    for (int i = 0; i < 120; ++i) {
+    const float spacing = 300.0f / static_cast<float>(things);
+    for (int i = 0; i < things; ++i) {
         const float lane = static_cast<float>(i % 5 - 2) * 2.0f;
-        const float z = 5.0f + 2.5f * static_cast<float>(i);
+        const float z = 5.0f + spacing * static_cast<float>(i);
         const int kind = i % 4;
         const int shapes[] = {engine::builtin_shape::kBox, engine::builtin_shape::kCylinder,
                               engine::builtin_shape::kSphere, engine::builtin_shape::kCapsule};
@@ -112,23 +118,28 @@ RenderSnapshot RunFrame() {
     }
     camera.items.push_back(
         Item(engine::builtin_shape::kCapsule, {0, 0.9f, 0}, {0.6f, 1.8f, 0.6f}, Color(1, 0.6f, 0.2f, 1)));
+    camera.items.push_back(Item(engine::builtin_shape::kQuad, {0, 0.01f, 0}, {1.2f, 1.2f, 0}, Color(0, 0, 0, 0.4f),
+                                engine::Quaternion::Euler(90, 0, 0)));
     s.cameras.push_back(std::move(camera));
     engine::CanvasDraw hud;
     hud.sortOrder = 10;
     hud.items.push_back(Panel({40, 1760, 120, 120}, Color(1, 1, 1, 1), 1));
-    hud.items.push_back(Label({340, 1800, 400, 80}, "12345", 60));
-    hud.items.push_back(Panel({720, 1800, 80, 80}, Color(1, 0.8f, 0, 1), 2));
+    hud.items.push_back(Label({340, 1860, 400, 60}, "154", 48));
+    hud.items.push_back(Label({340, 1780, 400, 80}, "12345", 60));
+    hud.items.push_back(Panel({720, 1780, 80, 80}, Color(1, 0.8f, 0, 1), 2));
     for (int i = 0; i < 3; ++i) {
         hud.items.push_back(Label({40.0f + 300.0f * static_cast<float>(i), 1700, 400, 80}, std::to_string(i * 7), 44));
     }
     hud.items.push_back(Panel({910, 1750, 140, 140}, Color(1, 1, 1, 1), 3));
+    hud.items.push_back(Panel({250, 1470, 100, 100}, Color(1, 1, 1, 1), 5));
+    hud.items.push_back(Label({350, 1470, 60, 40}, "50", 30));
+    UiDrawItem bonus = Panel({380, 1505, 400, 30}, Color(1, 1, 1, 1), 6);
+    bonus.fill = 0.2f;
+    hud.items.push_back(bonus);
     UiDrawItem gauge = Panel({430, 1408, 220, 24}, Color(0.2f, 0.9f, 0.2f, 1), 4);
     gauge.fill = 0.6f;
-    gauge.fillMethod = engine::UiFillMethod::Radial360;
     hud.items.push_back(gauge);
-    for (int i = 0; i < 7; ++i) {
-        hud.items.push_back(Panel({15, 350.0f + 95.0f * static_cast<float>(i), 170, 80}, Color(1, 1, 1, 0.8f), 5));
-    }
+    hud.items.push_back(Panel({0, 0, 1080, 200}, Color(0, 0, 0, 0.3f)));
     s.canvases.push_back(std::move(hud));
     return s;
 }
@@ -153,7 +164,10 @@ void DrawFrames(benchmark::State& state, const RenderSnapshot& snapshot) {
 void BM_DrawLobbyFrame(benchmark::State& state) { DrawFrames(state, LobbyFrame()); }
 BENCHMARK(BM_DrawLobbyFrame)->Unit(benchmark::kMillisecond);
 
-void BM_DrawRunFrame(benchmark::State& state) { DrawFrames(state, RunFrame()); }
+void BM_DrawRunFrame(benchmark::State& state) { DrawFrames(state, RunFrame(8, 36)); }
 BENCHMARK(BM_DrawRunFrame)->Unit(benchmark::kMillisecond);
+
+void BM_DrawBusyRunFrame(benchmark::State& state) { DrawFrames(state, RunFrame(30, 150)); }
+BENCHMARK(BM_DrawBusyRunFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace

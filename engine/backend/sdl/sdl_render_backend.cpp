@@ -16,6 +16,7 @@
 #include "engine/backend/screen.hpp"
 #include "engine/backend/sdl/letterbox.hpp"
 #include "engine/backend/sdl/scene_geometry.hpp"
+#include "engine/backend/sdl/surface_fill.hpp"
 #include "engine/backend/sdl/text_layout.hpp"
 #include "engine/core/log.hpp"
 
@@ -56,6 +57,29 @@ struct DrawnText {
     int64_t lastUsed = 0;
 };
 
+// What a text's look depends on; where it sits is applied when it is drawn.
+struct TextKey {
+    std::string text;
+    int pixelSize = 0;
+    int maxWidth = 0;
+    bool wrap = false;
+    bool richText = false;
+    uint32_t color = 0;  // RGBA bytes
+    friend bool operator==(const TextKey&, const TextKey&) = default;
+};
+
+struct TextKeyHash {
+    size_t operator()(const TextKey& k) const {
+        size_t h = std::hash<std::string>{}(k.text);
+        for (const uint64_t part :
+             {static_cast<uint64_t>(k.pixelSize), static_cast<uint64_t>(k.maxWidth),
+              static_cast<uint64_t>(k.wrap) << 1 | static_cast<uint64_t>(k.richText), static_cast<uint64_t>(k.color)}) {
+            h ^= std::hash<uint64_t>{}(part) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        }
+        return h;
+    }
+};
+
 }  // namespace
 
 struct SdlRenderBackend::State {
@@ -66,9 +90,18 @@ struct SdlRenderBackend::State {
     bool ttfStarted = false;
     bool fontFailed = false;
     std::map<std::tuple<int, bool, bool, int>, TTF_Font*> fonts;
-    std::unordered_map<std::string, DrawnText> texts;
+    std::unordered_map<TextKey, DrawnText, TextKeyHash> texts;
+    int64_t textsLaidOut = 0;
     std::map<int, std::pair<int, int>> renderTextures;
     std::vector<SDL_Vertex> vertices;
+    SDL_BlendMode vertexBlend = SDL_BLENDMODE_BLEND;  // of the vertices waiting
+    SDL_Rect clipArea{};                              // the renderer's clip rect, in target pixels
+    // The target is cleared black when the first thing is drawn, unless that
+    // is an opaque fill over all of it (a camera's clear, a full-screen panel).
+    bool clearPending = false;
+    std::vector<std::pair<size_t, SDL_Rect>> cover;  // see FindCover
+    std::optional<size_t> drawingItem;               // the canvas item being drawn, in draw order
+    std::vector<SDL_Rect> pieces;                    // of the fill being drawn
     std::vector<ScreenPolygon> polygons;
     Letterbox box;
     std::optional<Rect> currentClip;
@@ -128,14 +161,38 @@ struct SdlRenderBackend::State {
                 static_cast<int>(std::lround(bottomRight.y)) - top};
     }
 
-    // A fan of triangles from the first point, in one colour.
+    // A fan of triangles from the first point, in one colour. Offscreen, an
+    // opaque triangle is filled straight into the surface a row at a time
+    // (SDL's software renderer tests every pixel of a triangle's bounds,
+    // many times a long thin triangle's own pixels); otherwise the renderer
+    // draws it, without blending when opaque, since a blended triangle goes
+    // through a scratch surface of its bounds.
     void AddFan(const std::vector<Vector2>& points, Color color) {
-        if (points.size() < 3) return;
+        const size_t n = points.size();
+        if (n < 3) return;
         const SDL_Color c = ToSdl(color);
         if (c.a == 0) return;
         const SDL_FPoint first = ToTarget(points[0]);
+        if (surface && c.a == 255 && surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+            Flush();
+            ClearIfPending();
+            SDL_RenderFlush(renderer);
+            SDL_SetClipRect(surface, &clipArea);
+            SDL_FPoint previous = ToTarget(points[1]);
+            for (size_t i = 2; i < n; ++i) {
+                const SDL_FPoint next = ToTarget(points[i]);
+                FillSurfaceTriangle(surface, first, previous, next, c);
+                previous = next;
+            }
+            return;
+        }
+        const SDL_BlendMode mode = c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (mode != vertexBlend) {
+            Flush();
+            vertexBlend = mode;
+        }
         SDL_FPoint previous = ToTarget(points[1]);
-        for (size_t i = 2; i < points.size(); ++i) {
+        for (size_t i = 2; i < n; ++i) {
             const SDL_FPoint next = ToTarget(points[i]);
             vertices.push_back({first, c, {0, 0}});
             vertices.push_back({previous, c, {0, 0}});
@@ -146,6 +203,8 @@ struct SdlRenderBackend::State {
 
     void Flush() {
         if (vertices.empty()) return;
+        ClearIfPending();
+        SDL_SetRenderDrawBlendMode(renderer, vertexBlend);
         SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), nullptr, 0);
         vertices.clear();
     }
@@ -155,12 +214,12 @@ struct SdlRenderBackend::State {
                             camera.viewport.height * height};
         const SDL_Rect clip = TargetRect(viewport);
         if (clip.w <= 0 || clip.h <= 0) return;
-        SDL_RenderSetClipRect(renderer, &clip);
-        const SDL_Color clear = ToSdl(camera.clear);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
-        SDL_RenderFillRect(renderer, &clip);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SetRendererClip(&clip);
+        SDL_Color clear = ToSdl(camera.clear);
+        clear.a = 255;
+        FillTarget({static_cast<float>(clip.x), static_cast<float>(clip.y), static_cast<float>(clip.w),
+                    static_cast<float>(clip.h)},
+                   clear, SDL_BLENDMODE_NONE);
         polygons.clear();
         BuildCameraPolygons(camera, width, height, polygons);
         for (const ScreenPolygon& p : polygons) AddFan(p.points, p.color);
@@ -175,6 +234,14 @@ struct SdlRenderBackend::State {
         if (same) return;
         Flush();
         currentClip = clip;
+        const SDL_Rect area = ClipArea(clip);
+        // An empty clip rect would mean no clipping to SDL: nothing shows instead.
+        clipEmpty = area.w <= 0 || area.h <= 0;
+        if (!clipEmpty) SetRendererClip(&area);
+    }
+
+    // Where an item with this clip can show, in target pixels.
+    SDL_Rect ClipArea(const std::optional<Rect>& clip) const {
         SDL_Rect area = TargetRect({0, 0, static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())});
         if (clip) {
             const SDL_Rect inner = TargetRect(*clip);
@@ -182,12 +249,57 @@ struct SdlRenderBackend::State {
             if (!SDL_IntersectRect(&area, &inner, &both)) both = {area.x, area.y, 0, 0};
             area = both;
         }
-        // An empty clip rect would mean no clipping to SDL: nothing shows instead.
-        clipEmpty = area.w <= 0 || area.h <= 0;
-        if (!clipEmpty) SDL_RenderSetClipRect(renderer, &area);
+        return area;
     }
 
-    void DrawCanvasItem(const UiDrawItem& item) {
+    // A canvas item drawn as one opaque rect fill, and the pixels it covers
+    // (its own edge is drawn over it, also opaque).
+    std::optional<SDL_Rect> OpaqueArea(const UiDrawItem& item) const {
+        if (item.kind == UiDrawKind::Text || ToSdl(item.color).a != 255) return std::nullopt;
+        const std::optional<Rect> r = PlainRect(item);
+        if (!r || r->width <= 0.0f || r->height <= 0.0f) return std::nullopt;
+        const SDL_Rect area = ClipArea(item.clip);
+        const SDL_Rect pixels = PixelRect(TargetFRect(*r));
+        SDL_Rect both{};
+        if (area.w <= 0 || area.h <= 0 || !SDL_IntersectRect(&pixels, &area, &both)) return std::nullopt;
+        return both;
+    }
+
+    // The rect an item's fill leaves, when that is a straight rect.
+    static std::optional<Rect> PlainRect(const UiDrawItem& item) {
+        const std::vector<Vector2> shape = FilledShape(item);
+        if (shape.size() == 4 && item.fillMethod != UiFillMethod::Radial90 && shape[0].x == shape[3].x) {
+            return Rect::MinMaxRect(shape[0].x, shape[0].y, shape[2].x, shape[2].y);
+        }
+        return std::nullopt;
+    }
+
+    SDL_FRect TargetFRect(const Rect& r) const {
+        const Vector2 topLeft = box.VirtualToWindow({r.x, r.y + r.height});
+        return {topLeft.x, topLeft.y, r.width * box.scale, r.height * box.scale};
+    }
+
+    // Whole pixels, cut as the software renderer cuts a fill's rect.
+    static SDL_Rect PixelRect(const SDL_FRect& to) {
+        return {static_cast<int>(to.x), static_cast<int>(to.y), std::max(static_cast<int>(to.w), 1),
+                std::max(static_cast<int>(to.h), 1)};
+    }
+
+    // The opaque rect fills of the canvases, in draw order: a fill under a
+    // later one leaves out what that one paints over anyway.
+    void FindCover(const RenderSnapshot& snapshot, const std::vector<size_t>& order) {
+        cover.clear();
+        size_t index = 0;
+        for (size_t canvas : order) {
+            for (const UiDrawItem& item : snapshot.canvases[canvas].items) {
+                if (const std::optional<SDL_Rect> area = OpaqueArea(item)) cover.push_back({index, *area});
+                ++index;
+            }
+        }
+    }
+
+    void DrawCanvasItem(const UiDrawItem& item, size_t index) {
+        drawingItem = index;
         SetClip(item.clip);
         if (clipEmpty) return;
         if (item.kind == UiDrawKind::Text) {
@@ -199,8 +311,8 @@ struct SdlRenderBackend::State {
         // fill. Every rect gets a darker edge, so a button reads apart from a
         // panel of its own colour.
         const std::vector<Vector2> shape = FilledShape(item);
-        if (shape.size() == 4 && item.fillMethod != UiFillMethod::Radial90 && shape[0].x == shape[3].x) {
-            FillRect(Rect::MinMaxRect(shape[0].x, shape[0].y, shape[2].x, shape[2].y), item.color);
+        if (const std::optional<Rect> plain = PlainRect(item)) {
+            FillRect(*plain, item.color);
         } else if (!shape.empty()) {
             AddFan(shape, item.color);
             Flush();
@@ -213,11 +325,96 @@ struct SdlRenderBackend::State {
     void FillRect(const Rect& r, Color color) {
         const SDL_Color c = ToSdl(color);
         if (c.a == 0 || r.width <= 0.0f || r.height <= 0.0f) return;
-        const Vector2 topLeft = box.VirtualToWindow({r.x, r.y + r.height});
-        const SDL_FRect to{topLeft.x, topLeft.y, r.width * box.scale, r.height * box.scale};
-        SDL_SetRenderDrawBlendMode(renderer, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(renderer, &to);
+        FillTarget(TargetFRect(r), c, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
+
+    // The renderer's clip rect (null: the whole target), kept for the fills
+    // that go straight into the offscreen surface.
+    void SetRendererClip(const SDL_Rect* clip) {
+        SDL_RenderSetClipRect(renderer, clip);
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        clipArea = clip ? *clip : SDL_Rect{0, 0, w, h};
+    }
+
+    bool CoversTarget(const SDL_Rect& r) const {
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        const SDL_Rect target{0, 0, w, h};
+        SDL_Rect inside{};
+        return SDL_IntersectRect(&r, &clipArea, &inside) && SDL_RectEquals(&inside, &target);
+    }
+
+    void ClearIfPending() {
+        if (!clearPending) return;
+        clearPending = false;
+        int w = 0;
+        int h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        if (surface) {
+            SDL_RenderFlush(renderer);
+            SDL_SetClipRect(surface, nullptr);
+            if (FillSurfaceRect(surface, {0, 0, w, h}, SDL_Color{0, 0, 0, 255}, SDL_BLENDMODE_NONE)) return;
+        }
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+
+    // Offscreen, a fill goes straight into the surface (the same pixels as
+    // the renderer's, far quicker for a blended one), cut to whole pixels as
+    // the software renderer cuts it, less what later opaque fills paint
+    // over. A window's renderer draws the rect as it always has.
+    void FillTarget(const SDL_FRect& to, SDL_Color c, SDL_BlendMode mode) {
+        if (!surface) {
+            ClearIfPending();
+            SDL_SetRenderDrawBlendMode(renderer, mode);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer, &to);
+            return;
+        }
+        const SDL_Rect pixels = PixelRect(to);
+        if (clearPending && mode == SDL_BLENDMODE_NONE && c.a == 255 && CoversTarget(pixels)) {
+            clearPending = false;
+        }
+        ClearIfPending();
+        SDL_Rect shown{};
+        if (!SDL_IntersectRect(&pixels, &clipArea, &shown)) return;
+        pieces.assign(1, shown);
+        if (drawingItem) LeaveOutCovered(*drawingItem);
+        SDL_RenderFlush(renderer);
+        SDL_SetClipRect(surface, &clipArea);
+        for (const SDL_Rect& piece : pieces) FillSurfaceRect(surface, piece, c, mode);
+    }
+
+    // Cuts from `pieces` what opaque fills after item `index` paint over.
+    // Past a few dozen pieces the rest is drawn twice, as it was.
+    void LeaveOutCovered(size_t index) {
+        constexpr size_t kMostPieces = 32;
+        for (const auto& [later, area] : cover) {
+            if (later <= index) continue;
+            for (size_t i = 0; i < pieces.size() && pieces.size() < kMostPieces;) {
+                const SDL_Rect a = pieces[i];
+                SDL_Rect both{};
+                if (!SDL_IntersectRect(&a, &area, &both)) {
+                    ++i;
+                    continue;
+                }
+                // What is left of `a`: bands above and below the overlap, and its sides.
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+                const int right = a.x + a.w;
+                const int bottom = a.y + a.h;
+                auto keep = [&](int x, int y, int w, int h) {
+                    if (w > 0 && h > 0) pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i++), {x, y, w, h});
+                };
+                keep(a.x, a.y, a.w, both.y - a.y);
+                keep(a.x, both.y + both.h, a.w, bottom - both.y - both.h);
+                keep(a.x, both.y, both.x - a.x, both.h);
+                keep(both.x + both.w, both.y, right - both.x - both.w, both.h);
+            }
+            if (pieces.empty()) return;
+        }
     }
 
     static Color Shaded(Color c, float factor) { return {c.r * factor, c.g * factor, c.b * factor, c.a}; }
@@ -308,16 +505,19 @@ struct SdlRenderBackend::State {
     }
 
     const DrawnText* LayOut(const UiDrawItem& item, int pixelSize, float maxWidth) {
-        std::string key = item.text;
         const SDL_Color c = ToSdl(item.color);
-        key += '\x1f';
-        key += std::to_string(pixelSize) + ' ' + std::to_string(static_cast<int>(maxWidth)) + ' ' +
-               std::to_string(item.wrap) + std::to_string(item.richText) + ' ' + std::to_string(c.r) + ' ' +
-               std::to_string(c.g) + ' ' + std::to_string(c.b) + ' ' + std::to_string(c.a);
+        TextKey key{item.text,
+                    pixelSize,
+                    static_cast<int>(maxWidth),
+                    item.wrap,
+                    item.richText,
+                    static_cast<uint32_t>(c.r) << 24 | static_cast<uint32_t>(c.g) << 16 |
+                        static_cast<uint32_t>(c.b) << 8 | c.a};
         if (auto it = texts.find(key); it != texts.end()) {
             it->second.lastUsed = frame;
             return &it->second;
         }
+        ++textsLaidOut;
         TextStyle base;
         base.color = item.color;
         base.size = pixelSize;
@@ -379,6 +579,7 @@ struct SdlRenderBackend::State {
             drawn.height += out.height;
             drawn.lines.push_back(std::move(out));
         }
+        while (!texts.empty() && texts.size() >= std::max<size_t>(settings.mostCachedTexts, 1)) ForgetLeastRecentText();
         return &texts.emplace(std::move(key), std::move(drawn)).first->second;
     }
 
@@ -399,6 +600,7 @@ struct SdlRenderBackend::State {
             if (column == 2) x = area.x + area.w - line.width;
             for (const DrawnRun& run : line.runs) {
                 const SDL_Rect to{x + run.x, y + line.baseline - run.ascent, run.width, run.height};
+                ClearIfPending();
                 if (run.outline) {
                     int w = 0;
                     int h = 0;
@@ -410,6 +612,16 @@ struct SdlRenderBackend::State {
             }
             y += line.height;
         }
+    }
+
+    void ForgetLeastRecentText() {
+        auto oldest = texts.begin();
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            if (it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+        }
+        if (oldest == texts.end()) return;
+        DropText(oldest->second);
+        texts.erase(oldest);
     }
 
     void ForgetOldTexts() {
@@ -434,14 +646,13 @@ struct SdlRenderBackend::State {
         box = Letterbox::Fit(targetWidth, targetHeight, Screen::Width(), Screen::Height());
 
         // The bars, and the screen where no camera draws, are black.
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+        SetRendererClip(nullptr);
+        clearPending = true;
         for (const CameraView& camera : snapshot.cameras) {
             if (camera.targetTexture == -1) DrawCamera(camera, width, height);
         }
         const SDL_Rect screen = TargetRect({0, 0, width, height});
-        SDL_RenderSetClipRect(renderer, &screen);
+        SetRendererClip(&screen);
         currentClip.reset();
         clipEmpty = false;
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -450,11 +661,15 @@ struct SdlRenderBackend::State {
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
             return snapshot.canvases[a].sortOrder < snapshot.canvases[b].sortOrder;
         });
+        FindCover(snapshot, order);
+        size_t drawn = 0;
         for (size_t index : order) {
-            for (const UiDrawItem& item : snapshot.canvases[index].items) DrawCanvasItem(item);
+            for (const UiDrawItem& item : snapshot.canvases[index].items) DrawCanvasItem(item, drawn++);
         }
+        drawingItem.reset();
         Flush();
-        SDL_RenderSetClipRect(renderer, nullptr);
+        ClearIfPending();
+        SetRendererClip(nullptr);
         ForgetOldTexts();
     }
 };
@@ -564,5 +779,9 @@ int SdlRenderBackend::Height() const {
 }
 
 bool SdlRenderBackend::HasFont() const { return !m_state->fontFailed; }
+
+SdlRenderBackend::TextCacheStats SdlRenderBackend::TextCache() const {
+    return {m_state->texts.size(), m_state->textsLaidOut};
+}
 
 }  // namespace engine::sdl

@@ -26,6 +26,9 @@ struct RenderSettings {
     // A font that covers Korean, Japanese and Chinese. A font that cannot be
     // opened logs one error and texts are left out.
     std::string fontPath = kDefaultFontPath;
+    // Laid-out texts kept at most; past it the one drawn longest ago goes
+    // (a counter or a scrolled list makes new texts every frame).
+    size_t mostCachedTexts = 256;
 };
 
 // A drawn frame: rows of RGBA bytes, the top row first (as image files store them).
@@ -63,6 +66,15 @@ public:
     int Height() const;
     // False once the font failed to open (texts are then left out).
     bool HasFont() const;
+
+    // Laid-out texts are kept as textures, keyed by what their look depends
+    // on (letters, size, wrap width, rich text, colour), until not drawn for
+    // a while or crowded out by newer ones.
+    struct TextCacheStats {
+        size_t kept = 0;      // texts held now
+        int64_t laidOut = 0;  // texts laid out and rendered since the start
+    };
+    TextCacheStats TextCache() const;
 
     struct State;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -205,6 +206,31 @@ const PixelCase kPixelCases[] = {
      {{{740, 1160}, "top right", kIsWhite},
       {{340, 1160}, "top left", kIsBlack},
       {{740, 760}, "bottom right", kIsBlack}}},
+    // Fills under later opaque ones are partly left out: what shows must be
+    // what drawing every item in full gives.
+    {"layers_of_opaque_and_see_through_rects",
+     [] {
+         UiDrawItem clipped = Box({140, 1400, 800, 300}, kWhite);
+         clipped.clip = Rect{140, 1400, 400, 300};
+         return WithCanvas({Box({0, 0, 1080, 1920}, kRed), Box({0, 0, 1080, 1920}, Color(0, 0, 0, 0.5f)),
+                            Box({340, 760, 400, 400}, kGreen), clipped,
+                            Box({540, 860, 400, 200}, Color(1, 1, 1, 0.5f))});
+     },
+     {{{100, 100}, "red under the half black", [](Pixel p) { return Is(p, 127, 0, 0); }},
+      {{400, 800}, "the opaque green", kIsGreen},
+      {{700, 960}, "green under half white", [](Pixel p) { return Is(p, 128, 255, 128); }},
+      {{900, 960}, "dark red under half white", [](Pixel p) { return Is(p, 191, 128, 128); }},
+      {{300, 1550}, "the clipped rect's shown part", kIsWhite},
+      {{800, 1550}, "beside the clipped rect, what lies under it", [](Pixel p) { return Is(p, 127, 0, 0); }}}},
+    {"camera_clear_then_an_opaque_screen_over_it",
+     [] {
+         RenderSnapshot s = WithCamera({Shape(engine::builtin_shape::kBox, {0, 0, 5}, {1, 1, 1}, kRed)});
+         s.cameras[0].viewport = Rect{0, 0, 0.5f, 1};
+         s.canvases.push_back({0, {Box({0, 0, 1080, 1920}, Color(0, 1, 0, 0.5f))}});
+         return s;
+     },
+     {{{100, 960}, "the camera's half under half green", [](Pixel p) { return Is(p, 0, 128, 127); }},
+      {{900, 960}, "the other half, cleared black, under half green", [](Pixel p) { return Is(p, 0, 128, 0); }}}},
 };
 
 class SdlDrawTest : public testing_support::WorldTest {
@@ -332,6 +358,94 @@ TEST_F(SdlDrawTest, PngThatCannotBeWrittenSaysWhy) {
     EXPECT_FALSE(std::filesystem::exists(dir / "empty.png"));
     std::ofstream(dir / "text.png") << "not an image";
     EXPECT_FALSE(engine::sdl::ReadPng(dir / "text.png", error));
+}
+
+// Each frame starts from black, however the frame before it was covered.
+TEST_F(SdlDrawTest, EachFrameStartsBlack) {
+    auto backend = SdlRenderBackend::Offscreen(kWidth, kHeight);
+    ASSERT_NE(backend, nullptr);
+    backend->Submit(WithCanvas({Box({0, 0, 1080, 1920}, kGreen)}));
+    backend->Submit(WithCanvas({Box({0, 0, 100, 100}, kWhite)}));
+    FrameImage image = backend->ReadFrame();
+    EXPECT_TRUE(Is(AtVirtual(image, {540, 960}), 0, 0, 0))
+        << "after a small rect: " << Describe(AtVirtual(image, {540, 960}));
+    EXPECT_TRUE(Is(AtVirtual(image, {50, 50}), 255, 255, 255));
+    backend->Submit(WithCanvas({Box({0, 0, 1080, 1920}, kGreen)}));
+    backend->Submit(RenderSnapshot{});
+    image = backend->ReadFrame();
+    EXPECT_TRUE(Is(AtVirtual(image, {540, 960}), 0, 0, 0))
+        << "after nothing: " << Describe(AtVirtual(image, {540, 960}));
+    backend->Submit(WithCanvas({Box({0, 0, 1080, 1920}, kGreen)}));
+    RenderSnapshot halfCamera = WithCamera({});
+    halfCamera.cameras[0].viewport = Rect{0, 0, 0.5f, 1};
+    backend->Submit(halfCamera);
+    image = backend->ReadFrame();
+    EXPECT_TRUE(Is(AtVirtual(image, {100, 960}), 0, 0, 255)) << "the camera's clear";
+    EXPECT_TRUE(Is(AtVirtual(image, {900, 960}), 0, 0, 0))
+        << "beside a camera on half the screen: " << Describe(AtVirtual(image, {900, 960}));
+}
+
+// A text's look is rendered once and reused while only its place changes.
+TEST_F(SdlDrawTest, TextIsRenderedOnceUntilItsLookChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(UiDrawItem&)> change;
+        int64_t rendered;  // when drawn again after the change
+    };
+    const Case cases[] = {
+        {"the same text", [](UiDrawItem&) {}, 0},
+        {"moved", [](UiDrawItem& t) { t.rect.y -= 300; }, 0},
+        {"aligned otherwise", [](UiDrawItem& t) { t.alignment = 0; }, 0},
+        {"other letters", [](UiDrawItem& t) { t.text = "Pley"; }, 1},
+        {"another colour", [](UiDrawItem& t) { t.color = kGreen; }, 1},
+        {"fainter", [](UiDrawItem& t) { t.color.a = 0.5f; }, 1},
+        {"another size", [](UiDrawItem& t) { t.fontSize = 60; }, 1},
+        {"another wrap width", [](UiDrawItem& t) { t.rect.width = 400; }, 1},
+        {"no wrapping", [](UiDrawItem& t) { t.wrap = false; }, 1},
+        {"tags as letters", [](UiDrawItem& t) { t.richText = false; }, 1},
+    };
+    for (const Case& c : cases) {
+        auto backend = SdlRenderBackend::Offscreen(kWidth, kHeight);
+        ASSERT_NE(backend, nullptr);
+        UiDrawItem text = Label("Play");
+        backend->Submit(WithCanvas({text}));
+        backend->Submit(WithCanvas({text}));
+        EXPECT_EQ(backend->TextCache().laidOut, 1) << c.name << ": drawn twice unchanged";
+        c.change(text);
+        backend->Submit(WithCanvas({text}));
+        EXPECT_EQ(backend->TextCache().laidOut, 1 + c.rendered) << c.name;
+    }
+}
+
+TEST_F(SdlDrawTest, TextCacheStaysBoundedAndKeepsWhatIsStillDrawn) {
+    engine::sdl::RenderSettings settings;
+    settings.mostCachedTexts = 8;
+    auto backend = SdlRenderBackend::Offscreen(kWidth, kHeight, settings);
+    ASSERT_NE(backend, nullptr);
+    UiDrawItem title = Label("Score");
+    size_t mostKept = 0;
+    for (int i = 0; i < 40; ++i) {
+        UiDrawItem counter = Label(std::to_string(i));
+        counter.rect.y = 300;
+        backend->Submit(WithCanvas({title, counter}));
+        mostKept = std::max(mostKept, backend->TextCache().kept);
+    }
+    EXPECT_LE(mostKept, 8u);
+    EXPECT_EQ(backend->TextCache().laidOut, 41) << "the title drawn every frame stays; each counter once";
+    UiDrawItem first = Label("0");
+    first.rect.y = 300;
+    backend->Submit(WithCanvas({title, first}));
+    EXPECT_EQ(backend->TextCache().laidOut, 42) << "a counter crowded out is rendered again";
+}
+
+TEST_F(SdlDrawTest, TextNotDrawnForAWhileIsLetGo) {
+    auto backend = SdlRenderBackend::Offscreen(kWidth, kHeight);
+    ASSERT_NE(backend, nullptr);
+    backend->Submit(WithCanvas({Label("Once")}));
+    for (int i = 0; i < 200; ++i) backend->Submit(WithCanvas({Label("Always")}));
+    EXPECT_EQ(backend->TextCache().kept, 1u);
+    backend->Submit(WithCanvas({Label("Once")}));
+    EXPECT_EQ(backend->TextCache().laidOut, 3);
 }
 
 }  // namespace
