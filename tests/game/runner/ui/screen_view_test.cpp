@@ -70,11 +70,30 @@ TEST_F(ScreenViewTest, TheRunCameraShowsTheHeroLowOnTheScreenWithTheTrackAheadAb
     EXPECT_GT(hero.y, 0.0f) << "hero below the screen";
     EXPECT_LT(hero.y, 0.5f * height) << "hero not in the lower half";
 
-    const engine::Vector3 ahead = camera->WorldToScreenPoint(RealHero()->transform().Position() +
-                                                             RealHero()->transform().Forward() * 40.0f);
+    const engine::Vector3 ahead =
+        camera->WorldToScreenPoint(RealHero()->transform().Position() + RealHero()->transform().Forward() * 40.0f);
     EXPECT_GT(ahead.z, hero.z) << "the track ahead is not farther than the hero";
     EXPECT_GT(ahead.y, hero.y) << "the track ahead is not above the hero on the screen";
     EXPECT_LT(ahead.y, height) << "the track ahead is above the screen";
+}
+
+// The lobby's buttons for a named thing say what they are, in the current language.
+TEST_F(ScreenViewTest, TheLobbysRunAndLanguageButtonsAreLabelled) {
+    BootWith(game::PatternType::Easy, game::ThemaType::BakeryTown);
+    const engine::RenderSnapshot& frame = Frame();
+    struct Label {
+        const char* button;
+        const char* text;
+    };
+    for (const Label& want : {Label{"run", "Run!"}, Label{"language", "English"}}) {
+        bool shown = false;
+        for (const engine::CanvasDraw& canvas : frame.canvases) {
+            for (const engine::UiDrawItem& item : canvas.items) {
+                shown = shown || (item.kind == engine::UiDrawKind::Text && item.text == want.text);
+            }
+        }
+        EXPECT_TRUE(shown) << "the " << want.button << " button does not say \"" << want.text << "\"";
+    }
 }
 
 // The screens a player meets on the way from the lobby into a run.
