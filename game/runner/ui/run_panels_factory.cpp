@@ -171,7 +171,10 @@ engine::Ref<BossWarning> BuildBossWarning(engine::Transform& canvas, const RunPa
     tint->color = engine::Color(1.0f, 0.0f, 0.0f, 0.15f);
     tint->raycastTarget = false;
     GameObject* panel = MakeUi("i_objBossWarningUI", holder->transform(), {0.0f, 300.0f}, {900.0f, 300.0f}, false);
-    panel->AddComponent<engine::Image>()->raycastTarget = false;
+    auto* banner = panel->AddComponent<engine::Image>();
+    banner->raycastTarget = false;
+    // A see-through red band until it has art: the boss stays in sight under it.
+    banner->color = engine::Color(0.9f, 0.1f, 0.1f, 0.35f);
     AddStates(*panel, "BossWarning", {{"Idle", 0.0f}, {BossWarning::kWarningClip, options.bossWarningSeconds}});
     auto* motion = panel->AddComponent<PopupAnimation>();
     warning->i_objBossWarningUI = engine::Ref<GameObject>(panel);
