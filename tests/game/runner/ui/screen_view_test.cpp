@@ -15,6 +15,8 @@
 #include "engine/render/camera.hpp"
 #include "engine/render/render_submission.hpp"
 #include "game/lobby/lobby_ui_manager.hpp"
+#include "game/runner/ui/continue_popup.hpp"
+#include "game/runner/ui/result.hpp"
 #include "game/runner/ui/world_map_ui.hpp"
 #include "game/ui/popup/ui_parts.hpp"
 
@@ -96,8 +98,8 @@ TEST_F(ScreenViewTest, TheLobbysRunAndLanguageButtonsAreLabelled) {
     }
 }
 
-// The screens a player meets on the way from the lobby into a run.
-enum class Screen { Lobby, WorldMap, Run };
+// The screens a player meets on the way from the lobby into a run and at its end.
+enum class Screen { Lobby, WorldMap, Run, ContinueOffer, Result };
 struct ScreenCase {
     const char* name;
     Screen screen;
@@ -108,6 +110,25 @@ protected:
     const engine::RenderSnapshot& Reach(Screen screen) {
         if (screen == Screen::Run) {
             ToRun();
+            return Frame();
+        }
+        if (screen == Screen::ContinueOffer || screen == Screen::Result) {
+            // The hero runs into the first obstacle it meets.
+            m_invincible = false;
+            ToRun();
+            auto* offer = dynamic_cast<game::Continue*>(Hub()->i_objContinue.Get());
+            RunUntil([&] { return offer && offer->IsOpened(); }, 6000);
+            EXPECT_TRUE(offer && offer->IsOpened()) << "the hero never died";
+            if (screen == Screen::Result) {
+                // The offer runs out unanswered.
+                auto* result = dynamic_cast<game::Result*>(Hub()->i_objResultUI.Get());
+                auto shown = [&] {
+                    return result && result->i_objResultUI && result->i_objResultUI->ActiveInHierarchy();
+                };
+                RunUntil(shown, 3000);
+                EXPECT_TRUE(shown()) << "no result screen";
+            }
+            Step(30);  // the opening motion
             return Frame();
         }
         BootWith(game::PatternType::Easy, game::ThemaType::BakeryTown);
@@ -162,7 +183,9 @@ TEST_P(EveryScreenTest, TextsLieOnTheScreenInAReadableSizeAndGaugesFillAsBars) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, EveryScreenTest,
                          testing::Values(ScreenCase{"Lobby", Screen::Lobby}, ScreenCase{"WorldMap", Screen::WorldMap},
-                                         ScreenCase{"Run", Screen::Run}),
+                                         ScreenCase{"Run", Screen::Run},
+                                         ScreenCase{"ContinueOffer", Screen::ContinueOffer},
+                                         ScreenCase{"Result", Screen::Result}),
                          [](const testing::TestParamInfo<ScreenCase>& c) { return std::string(c.param.name); });
 
 }  // namespace
