@@ -14,6 +14,7 @@
 #include "game/runner/ui/world_map_factory.hpp"
 #include "game/ui/popup/reward_popup_factory.hpp"
 #include "game/ui/popup/reward_popups.hpp"
+#include "game/ui/popup/ui_parts.hpp"
 #include "game/ui/settings/settings_popup_factory.hpp"
 
 namespace game {
@@ -46,9 +47,13 @@ engine::Button* MakeButton(const std::string& name, GameObject& parent, Vector2 
     return button;
 }
 
+// A count beside the button's icon, in the button's right part.
 engine::Text* MakeText(const std::string& name, GameObject& parent, Vector2 position) {
-    auto* text = MakeUi(name, parent, position, {160.0f, 60.0f})->AddComponent<engine::Text>();
+    auto* text = MakeUi(name, parent, position, {100.0f, 60.0f})->AddComponent<engine::Text>();
     text->raycastTarget = false;
+    text->alignment = engine::TextAnchor::MiddleCenter;
+    text->fontSize = ui_parts::LabelFontSize(60.0f);
+    text->color = engine::Color::Black();
     return text;
 }
 
@@ -127,6 +132,7 @@ LobbyScene BuildLobbySceneParts() {
     engine::Button* language = MakeButton("Button_Language", *menu, {-400.0f, 700.0f}, nullptr, "");
     auto* languageAction = language->gameObject().AddComponent<LobbyLanguageButton>();
     language->AddPersistentListener(engine::Ref<engine::Component>(languageAction), "OnClick_Language");
+    ui_parts::AddPhraseLabel(language->gameObject(), "SETTING_LANGUAGE");
     scene.languageButton = engine::Ref<engine::Button>(language);
 
     engine::Button* adReward =
@@ -148,6 +154,7 @@ LobbyScene BuildLobbySceneParts() {
     scene.worldMap = worldMap;
     scene.runButton =
         engine::Ref<engine::Button>(MakeButton("Button_Run", *menu, {0.0f, -700.0f}, worldMap.Get(), "Open"));
+    ui_parts::AddPhraseLabel(scene.runButton->gameObject(), "CHARACTER_SELECT_RUN");
     // The map's play buttons leave through the lobby of the moment.
     WorldMap_UI::SetStartGameAction([] {
         if (LobbyUIManager* current = LobbyUIManager::Instance.Get()) {

@@ -7,6 +7,8 @@
 #include "engine/core/game_object.hpp"
 #include "engine/core/log.hpp"
 #include "engine/core/world_local.hpp"
+#include "engine/math/quaternion.hpp"
+#include "engine/render/camera.hpp"
 #include "engine/resource/resources.hpp"
 #include "engine/scene/instantiate.hpp"
 #include "engine/scene/scene_manager.hpp"
@@ -90,6 +92,21 @@ std::string CameraRigController() {
            "]}]}";
 }
 
+// The lens of the rig: behind and above the base (which sits on the hero and
+// looks down the track), tilted down so the hero stands in the lower part of
+// the screen with the track and what comes ahead above it.
+void AddRunViewCamera(GameObject& shaker) {
+    GameObject* lens = GameObject::Create("Camera", &shaker.transform());
+    lens->transform().SetLocalPosition(kRunCameraOffset);
+    lens->transform().SetLocalRotation(engine::Quaternion::Euler(kRunCameraPitch, 0.0f, 0.0f));
+    auto* view = lens->AddComponent<engine::Camera>();
+    view->SetFieldOfView(kRunCameraFieldOfView);
+    view->SetNearClipPlane(0.3f);
+    view->SetFarClipPlane(300.0f);
+    view->SetBackgroundColor(engine::Color{0.55f, 0.78f, 0.95f, 1.0f});
+    view->SetMain(true);
+}
+
 // The rocket the hero fires at the boss in a battle (asleep), with the
 // placeholder model of its pickup.
 GameObject* RocketTemplate() {
@@ -155,8 +172,9 @@ InGameScene BuildInGameSceneParts() {
     auto* rigAnimator = camera->gameObject().AddComponent<engine::Animator>();
     rigAnimator->SetControllerFromJson(CameraRigController(), "CameraRig");
     camera->m_animator = engine::Ref<engine::Animator>(rigAnimator);
-    manager->m_cameraShaker =
-        engine::Ref<engine::Transform>(&GameObject::Create("CameraShaker", &camera->transform())->transform());
+    GameObject* shaker = GameObject::Create("CameraShaker", &camera->transform());
+    manager->m_cameraShaker = engine::Ref<engine::Transform>(&shaker->transform());
+    AddRunViewCamera(*shaker);
     RunnerController* runner = nullptr;
     if (InGameHero() == HeroKind::Test) {
         auto* test = Child<TestRunnerController>("Runner", *managerObject);

@@ -10,6 +10,7 @@
 //   JuxInGameManager           the run manager; every receiver of its state is below it
 //     JuxInGameCamera          the camera rig's base, with its animator (kCameraAnimations)
 //       CameraShaker           m_cameraShaker
+//         Camera               the run's view (kRunCameraOffset behind the hero, tilted down)
 //     Runner                   the hero, with the touch input JuxInGameInputManager: the real
 //                              one (JuxRunnerController, rig in hero_rig.hpp) or, when the
 //                              world's setting asks for it, the scripted test hero
@@ -37,6 +38,7 @@
 
 #include "engine/core/game_object.hpp"
 #include "engine/core/ref.hpp"
+#include "engine/math/vector.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/in_game_time_manager.hpp"
 #include "game/runner/jux_in_game_input_manager.hpp"
@@ -51,6 +53,11 @@
 namespace game {
 
 inline constexpr const char* kInGameSceneName = "InGame";
+// The run's camera, from the rig's base on the hero: its place, its tilt
+// down (degrees about the rig's right) and its vertical field of view.
+inline constexpr engine::Vector3 kRunCameraOffset{0.0f, 5.0f, -9.0f};
+inline constexpr float kRunCameraPitch = 15.0f;
+inline constexpr float kRunCameraFieldOfView = 60.0f;
 // The camera animations the run asks for; the rig's animator has a state for each.
 inline constexpr const char* kCameraAnimations[] = {"OpeningStart",        "CameraRotation",    "CameraLobby",
                                                     "Effect_JetpackStart", "Effect_JetpackEnd", "Effect_BikeJumpStart",

@@ -70,13 +70,14 @@ public:
         if (face.view.size() < 3) return;
         std::vector<Clip> poly;
         poly.reserve(face.view.size());
-        float depth = 0.0f;
+        // Sorted by its farthest corner: a long floor under the camera has its
+        // centre nearer than whoever stands on it, yet must be drawn first.
+        float depth = face.view.front().z;
         for (const Vector3& p : face.view) {
             const Vector4 c = m_projection * Vector4(p.x, p.y, p.z, 1.0f);
             poly.push_back({c.x, c.y, c.z, c.w});
-            depth += p.z;
+            depth = std::max(depth, p.z);
         }
-        depth /= static_cast<float>(face.view.size());
         // The near plane (z >= -w) first: nothing behind the camera survives it.
         ClipAgainst(poly, [](const Clip& c) { return c.z + c.w; });
         ClipAgainst(poly, [](const Clip& c) { return kGuardBand * c.w - c.x; });

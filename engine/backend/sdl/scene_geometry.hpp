@@ -14,7 +14,7 @@ namespace engine::sdl {
 struct ScreenPolygon {
     std::vector<Vector2> points;  // virtual screen pixels, origin bottom left; convex
     Color color;
-    float depth = 0.0f;  // along the camera's forward; larger is farther
+    float depth = 0.0f;  // of its farthest corner, along the camera's forward; larger is farther
 };
 
 // Appends the camera's polygons in drawing order (farthest first). The

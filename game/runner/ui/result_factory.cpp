@@ -115,7 +115,7 @@ engine::Ref<Result> BuildResult(engine::Transform& canvas, GameUIManager* hub) {
         engine::Ref<ResultCharacterModel>(model->AddComponent<ResultCharacterModel>());
     BuildScore(*result, at);
     result->i_objHighScoreEffect = Marker("i_objHighScoreEffect", at, {0.0f, 800.0f});
-    result->i_txtSpeech = Label("i_txtSpeech", at, {250.0f, 300.0f});
+    result->i_txtSpeech = Label("i_txtSpeech", at, {220.0f, 300.0f});
     result->i_txtBonus = Label("i_txtBonus", at, {350.0f, 80.0f}, {200.0f, 60.0f});
     result->i_objSpeedBonus = Marker("i_objSpeedBonus", at, {350.0f, 160.0f});
     auto* exp = MakeUi("i_imgExp", at, {0.0f, 440.0f}, {600.0f, 30.0f})->AddComponent<engine::Image>();

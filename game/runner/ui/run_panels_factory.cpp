@@ -40,6 +40,15 @@ engine::Ref<engine::Image> Picture(const std::string& name, engine::Transform& p
     return engine::Ref<engine::Image>(image);
 }
 
+// A gauge bar: filled from the left by its fill amount.
+engine::Image* Bar(const std::string& name, engine::Transform& parent, Vector2 position, Vector2 size) {
+    engine::Image* bar = Picture(name, parent, position, size).Get();
+    bar->type = engine::ImageType::Filled;
+    bar->fillMethod = engine::FillMethod::Horizontal;
+    bar->fillOrigin = 0;
+    return bar;
+}
+
 engine::Button* MakeButton(const std::string& name, engine::Transform& parent, Vector2 position, Vector2 size,
                            const engine::Ref<engine::Component>& target, const char* handler) {
     return ui_parts::AddButton(*MakeUi(name, parent, position, size), target, handler);
@@ -77,8 +86,7 @@ void BuildScoreBonus(engine::Transform& body, RunPanels& parts) {
     GameObject* panel = MakeUi("i_objScoreBonusUI", holder->transform(), {0.0f, 0.0f}, {600.0f, 120.0f}, false);
     bonus->i_objScoreBonusUI = engine::Ref<GameObject>(panel);
     bonus->i_imgRewardItem = Picture("i_imgRewardItem", panel->transform(), {-240.0f, 0.0f}, {100.0f, 100.0f});
-    engine::Image* gauge = Picture("i_imgRewardGauge", panel->transform(), {40.0f, 0.0f}, {400.0f, 30.0f}).Get();
-    gauge->type = engine::ImageType::Filled;
+    engine::Image* gauge = Bar("i_imgRewardGauge", panel->transform(), {40.0f, 0.0f}, {400.0f, 30.0f});
     gauge->SetFillAmount(0.0f);
     bonus->i_imgRewardGauge = engine::Ref<engine::Image>(gauge);
     bonus->i_txtRewardCnt =
@@ -90,7 +98,7 @@ void BuildScoreBonus(engine::Transform& body, RunPanels& parts) {
 }
 
 void BuildHighScore(engine::Transform& body, RunPanels& parts) {
-    GameObject* object = MakeUi("HighScore", body, {0.0f, 960.0f}, {42.0f, 60.0f});
+    GameObject* object = MakeUi("HighScore", body, {0.0f, 925.0f}, {42.0f, 60.0f});
     auto* label = object->AddComponent<HighScore>();
     label->i_rtfmHighScore = engine::Ref<engine::RectTransform>(object->GetComponent<engine::RectTransform>());
     label->i_txtTargetScore =
@@ -103,8 +111,7 @@ void BuildBossHp(engine::Transform& body, const RunPanelOptions& options, RunPan
     auto* hp = object->AddComponent<BossHP>();
     hp->i_HpBarAnimatior = engine::Ref<engine::Animator>(
         AddStates(*object, "BossHpBar", {{"Idle", 0.0f}, {"HP_PotatoTimer", 1.0f}, {"HP_PotatoDamaged", 0.5f}}));
-    engine::Image* gauge = Picture("i_imgBattleGaugeBar", object->transform(), {0.0f, 0.0f}, {220.0f, 24.0f}).Get();
-    gauge->type = engine::ImageType::Filled;
+    engine::Image* gauge = Bar("i_imgBattleGaugeBar", object->transform(), {0.0f, 0.0f}, {220.0f, 24.0f});
     gauge->SetFillAmount(0.0f);
     hp->i_imgBattleGaugeBar = engine::Ref<engine::Image>(gauge);
     GameObject* holder = MakeUi("i_holderHp", object->transform(), {0.0f, 40.0f}, {200.0f, 40.0f});
@@ -135,8 +142,7 @@ void BuildIdleGauges(engine::Transform& body, RunPanels& parts) {
 
     GameObject* friendObject = MakeUi("FriendHPGauge", body, {-380.0f, 560.0f}, {200.0f, 30.0f}, false);
     auto* friendGauge = friendObject->AddComponent<FriendHPGauge>();
-    engine::Image* bar = Picture("i_imgGaugeBar", friendObject->transform(), {0, 0}, {200, 30}).Get();
-    bar->type = engine::ImageType::Filled;
+    engine::Image* bar = Bar("i_imgGaugeBar", friendObject->transform(), {0, 0}, {200, 30});
     friendGauge->i_imgGaugeBar = engine::Ref<engine::Image>(bar);
     parts.friendHpGauge = engine::Ref<FriendHPGauge>(friendGauge);
 
@@ -165,7 +171,10 @@ engine::Ref<BossWarning> BuildBossWarning(engine::Transform& canvas, const RunPa
     tint->color = engine::Color(1.0f, 0.0f, 0.0f, 0.15f);
     tint->raycastTarget = false;
     GameObject* panel = MakeUi("i_objBossWarningUI", holder->transform(), {0.0f, 300.0f}, {900.0f, 300.0f}, false);
-    panel->AddComponent<engine::Image>()->raycastTarget = false;
+    auto* banner = panel->AddComponent<engine::Image>();
+    banner->raycastTarget = false;
+    // A see-through red band until it has art: the boss stays in sight under it.
+    banner->color = engine::Color(0.9f, 0.1f, 0.1f, 0.35f);
     AddStates(*panel, "BossWarning", {{"Idle", 0.0f}, {BossWarning::kWarningClip, options.bossWarningSeconds}});
     auto* motion = panel->AddComponent<PopupAnimation>();
     warning->i_objBossWarningUI = engine::Ref<GameObject>(panel);
@@ -185,8 +194,7 @@ void BuildItemSlots(InGameItemList& list, engine::Transform& panel, size_t count
         slot->i_imgIcon = Picture("i_imgIcon", slotObject->transform(), {0, 0}, {100, 100});
         slot->i_imgDisable = Picture("i_imgDisable", slotObject->transform(), {0, 0}, {100, 100}, false);
         GameObject* frame = MakeUi("GaugeFrame", slotObject->transform(), {0, -55}, {110, 14});
-        auto* gauge = Picture("i_imgGauge", frame->transform(), {0, 0}, {110, 14}).Get();
-        gauge->type = engine::ImageType::Filled;
+        engine::Image* gauge = Bar("i_imgGauge", frame->transform(), {0, 0}, {110, 14});
         slot->i_imgGauge = engine::Ref<engine::Image>(gauge);
         slot->i_txtRemainCount =
             engine::Ref<engine::Text>(MakeLabel("i_txtRemainCount", slotObject->transform(), {40, 40}, {60, 40}));
@@ -237,11 +245,11 @@ engine::Ref<Running> BuildRunning(engine::Transform& canvas, const RunPanelOptio
         Picture("Portrait" + std::to_string(id), portraits->transform(), {0, 0}, {120, 120}, false);
     }
     running->i_characterImgHolder = engine::Ref<engine::Transform>(&portraits->transform());
-    running->i_txtScore = Label("i_txtScore", body, {0.0f, 880.0f});
-    running->i_imgNewRecord = Picture("i_imgNewRecord", body, {220.0f, 880.0f}, {80.0f, 80.0f}, false);
-    running->i_txtCoin = Label("i_txtCoin", body, {-300.0f, 780.0f});
-    running->i_txtMaterial = Label("i_txtMaterial", body, {0.0f, 780.0f});
-    running->i_txtEventBox = Label("i_txtEventBox", body, {300.0f, 780.0f});
+    running->i_txtScore = Label("i_txtScore", body, {0.0f, 855.0f});
+    running->i_imgNewRecord = Picture("i_imgNewRecord", body, {220.0f, 855.0f}, {80.0f, 80.0f}, false);
+    running->i_txtCoin = Label("i_txtCoin", body, {-300.0f, 770.0f});
+    running->i_txtMaterial = Label("i_txtMaterial", body, {0.0f, 770.0f});
+    running->i_txtEventBox = Label("i_txtEventBox", body, {300.0f, 770.0f});
     parts.pauseButton = engine::Ref<engine::Button>(
         MakeButton("Button_Pause", body, {440.0f, 860.0f}, {140.0f, 140.0f}, Target(running), "OnClick_Pause"));
 
@@ -296,8 +304,7 @@ engine::Ref<Pause> BuildPause(engine::Transform& canvas, const RunPanelOptions& 
     GameObject* gaugeObject = MakeUi("MissionGauge", body, {0.0f, 150.0f}, {600.0f, 160.0f});
     auto* gauge = gaugeObject->AddComponent<MissionGauge>();
     gauge->i_txtRatio = Label("i_txtRatio", gaugeObject->transform(), {0.0f, 40.0f});
-    engine::Image* fill = Picture("i_imgGauge", gaugeObject->transform(), {0.0f, -20.0f}, {560.0f, 30.0f}).Get();
-    fill->type = engine::ImageType::Filled;
+    engine::Image* fill = Bar("i_imgGauge", gaugeObject->transform(), {0.0f, -20.0f}, {560.0f, 30.0f});
     gauge->i_imgGauge = engine::Ref<engine::Image>(fill);
     gauge->i_txtReward = Label("i_txtReward", gaugeObject->transform(), {0.0f, -70.0f});
     parts.missionGauge = engine::Ref<MissionGauge>(gauge);

@@ -17,9 +17,18 @@ engine::GameObject* MakeUi(const std::string& name, engine::Transform& parent, e
                            engine::Vector2 size, bool active = true);
 // Stretched over its parent.
 engine::GameObject* MakeFullScreen(const std::string& name, engine::Transform& parent, bool active = true);
-// Centred and not hit by taps.
+// The type size of a one-line label in a rect that high: most of its
+// height, within what reads on the portrait screen.
+int LabelFontSize(float rectHeight);
+inline constexpr int kMinLabelFontSize = 24;
+inline constexpr int kMaxLabelFontSize = 64;
+
+// Centred and not hit by taps; sized by LabelFontSize unless `fontSize` is given.
 engine::Text* MakeLabel(const std::string& name, engine::Transform& parent, engine::Vector2 position,
-                        engine::Vector2 size);
+                        engine::Vector2 size, int fontSize = 0);
+// A label over the whole of `button` showing the phrase `phraseId` of the
+// "UI" phrases in the current language (kept in step with language changes).
+engine::Text* AddPhraseLabel(engine::GameObject& button, const std::string& phraseId);
 // An image and a button on `go`, the click sent to `handler` of `target`.
 engine::Button* AddButton(engine::GameObject& go, const engine::Ref<engine::Component>& target, const char* handler,
                           engine::MessageArg arg = {});

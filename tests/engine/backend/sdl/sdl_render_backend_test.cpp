@@ -160,6 +160,14 @@ const PixelCase kPixelCases[] = {
                                   engine::Quaternion::Euler(90, 0, 0))});
      },
      {{{540, 100}, "the ground", kIsGreen}, {{540, 1800}, "the sky", kIsBlue}}},
+    // A floor slab from behind the camera far ahead, its middle nearer than
+    // the box standing on it: the box still shows over the floor.
+    {"box_standing_on_a_long_floor_shows_over_it",
+     [] {
+         return WithCamera({Shape(engine::builtin_shape::kBox, {0, -1.5f, 5}, {20, 0.2f, 50}, kGreen),
+                            Shape(engine::builtin_shape::kBox, {0, -0.9f, 10}, {1, 1, 1}, kRed)});
+     },
+     {{{540, 805}, "the box", Reddish}, {{540, 300}, "the floor", [](Pixel p) { return p.g > 100 && p.r < 40; }}}},
     {"ui_rect_over_a_camera_item_wins",
      [] {
          RenderSnapshot s = WithCamera({Shape(engine::builtin_shape::kBox, {0, 0, 5}, {1, 1, 1}, kRed)});
