@@ -2,24 +2,17 @@
 
 #include <SDL.h>
 
-#include <cmath>
 #include <cstring>
 #include <utility>
 
 #include "engine/backend/sdl/sdl_context.hpp"
 #include "engine/core/log.hpp"
-#include "engine/core/world.hpp"
 
 namespace engine::sdl {
 
 namespace {
 
 constexpr int kSampleRate = 48000;
-
-double Now() {
-    const World* world = World::CurrentOrNull();
-    return world ? world->UnscaledTime() : 0.0;
-}
 
 }  // namespace
 
@@ -63,87 +56,56 @@ void SdlAudioBackend::Callback(void* self, uint8_t* stream, int bytes) {
 uint64_t SdlAudioBackend::CallbackCount() const { return m_callbacks.load(std::memory_order_acquire); }
 
 int SdlAudioBackend::LoadClip(const std::string& resourceId, float lengthSeconds) {
-    if (resourceId.empty()) {
-        Log::Error("LoadClip: empty resource id");
-        return -1;
+    const int clip = NullAudioBackend::LoadClip(resourceId, lengthSeconds);
+    // A clip met for the first time gets its tone; both sides number clips alike.
+    if (clip >= 0 && clip == m_mixedClips) {
+        m_mixer.AddClip(resourceId, lengthSeconds);
+        ++m_mixedClips;
     }
-    for (size_t i = 0; i < m_clips.size(); ++i)
-        if (m_clips[i].resourceId == resourceId) return static_cast<int>(i);
-    const int id = m_mixer.AddClip(resourceId, lengthSeconds);
-    if (id < 0) {
-        Log::Error("LoadClip: '" + resourceId + "' has an invalid length");
-        return -1;
-    }
-    m_clips.push_back({resourceId, lengthSeconds});
-    return id;
+    return clip;
 }
 
 int SdlAudioBackend::CreateVoice() {
-    const int id = m_mixer.CreateVoice();
-    m_voices[id] = Voice{};
+    const int id = NullAudioBackend::CreateVoice();
+    // Only this class makes the mixer's voices, so the two counts agree.
+    m_mixer.CreateVoice();
     return id;
 }
 
-SdlAudioBackend::Voice* SdlAudioBackend::Lookup(int voice, const char* call) {
-    auto it = m_voices.find(voice);
-    if (it != m_voices.end()) return &it->second;
-    Log::Error(std::string(call) + ": unknown voice " + std::to_string(voice));
-    return nullptr;
-}
-
 void SdlAudioBackend::Play(int voice, int clip) {
-    Voice* v = Lookup(voice, "Play");
+    NullAudioBackend::Play(voice, clip);
+    const Voice* v = FindVoice(voice);
     if (!v) return;
-    if (clip < 0 || static_cast<size_t>(clip) >= m_clips.size()) {
-        Log::Error("Play: unknown clip " + std::to_string(clip));
-        v->started = false;
+    if (v->started) {
+        m_mixer.Play(voice, clip);
+    } else {
         m_mixer.Stop(voice);
-        return;
     }
-    v->clip = clip;
-    v->started = true;
-    v->startTime = Now();
-    m_mixer.Play(voice, clip);
 }
 
 void SdlAudioBackend::Stop(int voice) {
-    if (Voice* v = Lookup(voice, "Stop")) {
-        v->started = false;
-        m_mixer.Stop(voice);
-    }
+    NullAudioBackend::Stop(voice);
+    if (FindVoice(voice)) m_mixer.Stop(voice);
 }
 
 void SdlAudioBackend::SetVolume(int voice, float volume) {
-    if (Lookup(voice, "SetVolume")) m_mixer.SetVolume(voice, volume);
+    NullAudioBackend::SetVolume(voice, volume);
+    if (FindVoice(voice)) m_mixer.SetVolume(voice, volume);
 }
 
 void SdlAudioBackend::SetPitch(int voice, float pitch) {
-    if (Voice* v = Lookup(voice, "SetPitch")) {
-        v->pitch = pitch;
-        m_mixer.SetPitch(voice, pitch);
-    }
+    NullAudioBackend::SetPitch(voice, pitch);
+    if (FindVoice(voice)) m_mixer.SetPitch(voice, pitch);
 }
 
 void SdlAudioBackend::SetLoop(int voice, bool loop) {
-    if (Voice* v = Lookup(voice, "SetLoop")) {
-        v->loop = loop;
-        m_mixer.SetLoop(voice, loop);
-    }
-}
-
-bool SdlAudioBackend::IsPlaying(int voice) {
-    const Voice* v = Lookup(voice, "IsPlaying");
-    if (!v || !v->started) return false;
-    if (v->loop || v->pitch == 0.0f) return true;
-    const double duration = double{m_clips[static_cast<size_t>(v->clip)].length} / std::fabs(double{v->pitch});
-    return Now() - v->startTime < duration;
+    NullAudioBackend::SetLoop(voice, loop);
+    if (FindVoice(voice)) m_mixer.SetLoop(voice, loop);
 }
 
 void SdlAudioBackend::DestroyVoice(int voice) {
-    if (Lookup(voice, "DestroyVoice")) {
-        m_voices.erase(voice);
-        m_mixer.DestroyVoice(voice);
-    }
+    if (FindVoice(voice)) m_mixer.DestroyVoice(voice);
+    NullAudioBackend::DestroyVoice(voice);
 }
 
 }  // namespace engine::sdl

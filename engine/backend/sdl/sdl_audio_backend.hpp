@@ -2,8 +2,8 @@
 // Sound through SDL's audio device: the clips are generated tones (no sound
 // files exist) mixed by a ToneMixer in SDL's audio callback.
 //
-// What the game sees does not depend on the device: IsPlaying follows the
-// world's unscaled clock as the null back end does (a clip's length divided
+// What the game sees does not depend on the device: the voices are the null
+// back end's, playing on the world's unscaled clock (a clip's length divided
 // by |pitch|), so a scripted session gives the same trace with sound or
 // without. The mix itself runs in real time on the device's thread.
 
@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/audio_backend.hpp"
+#include "engine/backend/null_backend.hpp"
 #include "engine/backend/sdl/tone_mixer.hpp"
 
 namespace engine::sdl {
 
 class SdlContext;
 
-class SdlAudioBackend : public AudioBackend {
+class SdlAudioBackend : public NullAudioBackend {
 public:
     // Opens the default device when the context has audio; without one the
     // voices still work and nothing is heard.
@@ -37,7 +37,6 @@ public:
     void SetVolume(int voice, float volume) override;
     void SetPitch(int voice, float pitch) override;
     void SetLoop(int voice, bool loop) override;
-    bool IsPlaying(int voice) override;
     void DestroyVoice(int voice) override;
 
     bool DeviceOpen() const { return m_device != 0; }
@@ -50,26 +49,11 @@ public:
     uint64_t CallbackCount() const;
 
 private:
-    struct Voice {
-        int clip = -1;
-        float pitch = 1.0f;
-        bool loop = false;
-        bool started = false;
-        double startTime = 0.0;
-    };
-    struct Clip {
-        std::string resourceId;
-        float length = 0.0f;
-    };
-
-    Voice* Lookup(int voice, const char* call);
-
     std::shared_ptr<SdlContext> m_context;
     uint32_t m_device = 0;
     int m_channels = 2;
     ToneMixer m_mixer;
-    std::vector<Clip> m_clips;      // the same ids as the mixer's
-    std::map<int, Voice> m_voices;  // the game's view, main thread only
+    int m_mixedClips = 0;  // clips the mixer has, with the same ids
     std::atomic<uint64_t> m_callbacks{0};
 };
 
