@@ -8,9 +8,8 @@
 #include <map>
 #include <string>
 
-#include "engine/core/game_object.hpp"
 #include "engine/resource/resources.hpp"
-#include "game/data/load_data.hpp"
+#include "tests/game/data/run_table_load.hpp"
 #include "tests/game/data/tuning_table.hpp"
 #include "tests/support/temp_dir.hpp"
 
@@ -37,14 +36,7 @@ public:
 
     // True when the list completed within a few frames.
     bool Run(const std::function<void()>& step) {
-        game::LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();
-        loader->SetRestartQuery([this] { return restart; });
-        bool finished = false;
-        loader->StartLoadData(game::LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-        for (int i = 0; i < 10 && !finished; ++i) step();
-        engine::Destroy(&loader->gameObject());
-        step();
-        return finished;
+        return RunTableLoad(step, [this] { return restart; });
     }
 
     bool restart = false;

@@ -73,7 +73,7 @@ protected:
     PatternState* state = nullptr;
     BossController* boss = nullptr;
 };
-RUN_PARTS_FRAME_TIMES(BossTest);
+RUNNER_FRAME_TIMES(BossTest);
 
 TEST_P(BossTest, RocketsTakeTheHitPointsFromMaxToZeroAndWinTheBattle) {
     boss->SetBattleState(BattleState::Playing);
@@ -206,7 +206,7 @@ protected:
 
     BossController* modelBoss = nullptr;
 };
-RUN_PARTS_FRAME_TIMES(BossModelTest);
+RUNNER_FRAME_TIMES(BossModelTest);
 
 TEST_P(BossModelTest, EveryStateTheBossNamesIsInItsAnimators) {
     using Type = BossController::AnimatorType;

@@ -13,7 +13,6 @@
 #include "engine/resource/resources.hpp"
 #include "game/data/etc_config_manager.hpp"
 #include "game/data/instant_item_duration_data_manager.hpp"
-#include "game/data/load_data.hpp"
 #include "game/data/material_data_manager.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/material_inventory.hpp"
@@ -24,6 +23,7 @@
 #include "platform/game_services/fake_game_services.hpp"
 #include "platform/game_services/fake_saved_games.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/data/run_table_load.hpp"
 #include "tests/support/temp_dir.hpp"
 
 namespace {
@@ -60,13 +60,7 @@ protected:
     }
 
     void LoadTables() {
-        game::LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();
-        bool finished = false;
-        loader->StartLoadData(game::LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-        for (int i = 0; i < 10 && !finished; ++i) Step();
-        engine::Destroy(&loader->gameObject());
-        Step();
-        ASSERT_TRUE(finished);
+        ASSERT_TRUE(game_test::RunTableLoad([this] { Step(); }));
     }
 
     // A configuration value in front of the shipped one (the first row of a

@@ -14,13 +14,15 @@
 #include "engine/pool/pool.hpp"
 #include "engine/resource/resources.hpp"
 #include "game/data/jux_in_game_config.hpp"
-#include "game/data/load_data.hpp"
 #include "game/profile/inventory.hpp"
 #include "game/profile/my_info.hpp"
 #include "game/runner/game_data_manager.hpp"
 #include "game/runner/game_ui_manager.hpp"
 #include "game/runner/in_game_manager.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/data/run_table_load.hpp"
+#include "tests/game/runner/frame_times.hpp"
+#include "tests/game/runner/run_parts_fixture.hpp"
 
 namespace gold_pocket_test {
 namespace {
@@ -31,36 +33,14 @@ using game::GoldPocketController;
 using State = GoldPocketController::State;
 using STATE = game::InGameManager::STATE;
 
-class StateOnlyManager : public game::InGameManager {
-public:
-    void StartGame() override {}
-    void EndGame() override {}
-    void Pause(bool) override {}
-    void AddScore(float) override {}
+using runner_parts_test::StateOnlyManager;
 
+class GoldPocketTest : public runner_frame_times::AtFrameTime<game_test::PrefsTest> {
 protected:
-    void Awake() override { Instance = engine::Ref<game::InGameManager>(this); }
-};
-
-class GoldPocketTest : public game_test::PrefsTest, public ::testing::WithParamInterface<double> {
-protected:
-    engine::WorldConfig Config() const override {
-        engine::WorldConfig config = PrefsTest::Config();
-        config.frameTime = GetParam();
-        return config;
-    }
-    int Frames(double seconds) const { return static_cast<int>(seconds / GetParam() + 0.5); }
-
     void SetUp() override {
         PrefsTest::SetUp();
         engine::Resources::SetContentRoot(PELMO_CONTENT_DIR);
-        game::LoadData* loader = GameObject::Create("LoadData")->AddComponent<game::LoadData>();
-        bool finished = false;
-        loader->StartLoadData(game::LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-        for (int i = 0; i < 10 && !finished; ++i) Step();
-        engine::Destroy(&loader->gameObject());
-        Step();
-        ASSERT_TRUE(finished);
+        ASSERT_TRUE(game_test::RunTableLoad([this] { Step(); }));
         game::Inventory::Instance();
         game::MyInfo::Instance();
         GameDataManager::Instance().NewGame();
@@ -181,10 +161,7 @@ TEST_P(GoldPocketTest, TheCoinSoundClimbsFromOnePointFiveWhileCoinsComeQuickly) 
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, GoldPocketTest, ::testing::Values(1.0 / 60.0, 1.0 / 30.0),
-                         [](const ::testing::TestParamInfo<double>& frame) {
-                             return frame.param > 1.0 / 45.0 ? std::string("At30fps") : std::string("At60fps");
-                         });
+RUNNER_FRAME_TIMES(GoldPocketTest);
 
 }  // namespace
 }  // namespace gold_pocket_test

@@ -24,6 +24,7 @@
 #include "game/runner/jux_runner_controller.hpp"
 #include "game/runner/moving_obstacles.hpp"
 #include "game/runner/platform_node.hpp"
+#include "tests/game/runner/frame_times.hpp"
 #include "tests/support/trace_recorder.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -42,15 +43,8 @@ constexpr float kRollingDuration = 0.5f;
 constexpr float kJetpackHeight = 6.0f;
 constexpr float kLane = game::TrackSpace::letralLineWidth;
 
-class HeroTest : public testing_support::WorldTest, public ::testing::WithParamInterface<double> {
+class HeroTest : public runner_frame_times::AtFrameTime<testing_support::WorldTest> {
 protected:
-    engine::WorldConfig Config() const override {
-        engine::WorldConfig config = WorldTest::Config();
-        config.frameTime = GetParam();
-        return config;
-    }
-    int Frames(double seconds) const { return static_cast<int>(seconds / GetParam() + 0.5); }
-
     void SetUp() override {
         WorldTest::SetUp();
         auto tuning = std::make_shared<game::JuxInGameConfigCSV>();
@@ -146,12 +140,5 @@ protected:
     game::JuxInGameManager* manager = nullptr;
     JuxRunnerController* runner = nullptr;
 };
-
-inline std::string FrameTimeName(const ::testing::TestParamInfo<double>& info) {
-    return info.param > 1.0 / 45.0 ? "At30fps" : "At60fps";
-}
-
-#define HERO_FRAME_TIMES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(FrameTimes, Suite, ::testing::Values(1.0 / 60.0, 1.0 / 30.0), FrameTimeName)
 
 }  // namespace hero_test

@@ -92,7 +92,7 @@ TEST_P(LookAtTest, TheSwitchAfterTheControllersSceneIsGoneTouchesNothing) {
     EXPECT_FALSE(LookAtController::IsDoingUnstoppableAnimation());
 }
 
-RUN_PARTS_FRAME_TIMES(LookAtTest);
+RUNNER_FRAME_TIMES(LookAtTest);
 
 class AnimationEventTest : public RunPartsWorld {};
 
@@ -140,7 +140,7 @@ TEST_P(EffectFollowTest, StaysAtItsOffsetAlongTheTargetsOwnAxesWhileTheTargetMov
     EXPECT_EQ(effect->transform().Position(), Vector3(1.5f, 0.0f, 7.0f)) << "without a target it stays";
 }
 
-RUN_PARTS_FRAME_TIMES(EffectFollowTest);
+RUNNER_FRAME_TIMES(EffectFollowTest);
 
 }  // namespace
 }  // namespace runner_parts_test

@@ -106,7 +106,7 @@ TEST_P(TimeManagerTest, PauseAndResumeTimeMarksTheResumeWithoutResuming) {
     EXPECT_EQ(InGameTimeManager::ResumeTime(), 0.0f);
 }
 
-RUN_PARTS_FRAME_TIMES(TimeManagerTest);
+RUNNER_FRAME_TIMES(TimeManagerTest);
 
 struct BadStep {
     const char* name;

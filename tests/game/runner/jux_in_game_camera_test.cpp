@@ -200,7 +200,7 @@ TEST_P(CameraTest, NamedAnimationsPlayAtOnceOrBlendOnTheRigsAnimator) {
     EXPECT_EQ(camera->LastAnimation(), "Fadeout");
 }
 
-RUN_PARTS_FRAME_TIMES(CameraTest);
+RUNNER_FRAME_TIMES(CameraTest);
 
 }  // namespace
 }  // namespace runner_parts_test

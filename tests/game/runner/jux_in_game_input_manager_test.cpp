@@ -228,7 +228,7 @@ TEST_P(InputTest, AGoneManagerHearsNoRunEvents) {
     EXPECT_TRUE(w.trigger->Enabled());
 }
 
-RUN_PARTS_FRAME_TIMES(InputTest);
+RUNNER_FRAME_TIMES(InputTest);
 
 struct DpiCase {
     const char* name;

@@ -143,7 +143,7 @@ TEST_P(BusTest, ABusThatDrovePastTheRunnerGoesBackOffTheTrack) {
     EXPECT_FALSE(Default().IsSpawned(go)) << "back in its pool once behind the track";
 }
 
-OBSTACLE_FRAME_TIMES(BusTest);
+RUNNER_FRAME_TIMES(BusTest);
 
 class CrossingTest : public ObstacleTest {
 protected:
@@ -205,7 +205,7 @@ TEST_P(CrossingTest, AShovelHidesUntil15sAheadThenDrivesToMeetTheRunner) {
     EXPECT_NEAR(shovel->m_pos.z, runner->track.z, 4.0f * runner->speed * frame) << "meets the runner at its line";
 }
 
-OBSTACLE_FRAME_TIMES(CrossingTest);
+RUNNER_FRAME_TIMES(CrossingTest);
 
 class ThrowTest : public ObstacleTest {
 protected:
@@ -279,7 +279,7 @@ TEST_P(ThrowTest, ABallLandsAtItsHeightThenRollsTowardTheRunnerAsLongAsItFlew) {
     EXPECT_EQ(ball->transform().Position(), still) << "lies still after";
 }
 
-OBSTACLE_FRAME_TIMES(ThrowTest);
+RUNNER_FRAME_TIMES(ThrowTest);
 
 }  // namespace
 }  // namespace obstacle_test

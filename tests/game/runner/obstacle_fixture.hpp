@@ -20,6 +20,7 @@
 #include "game/runner/dynamic_platform.hpp"
 #include "game/runner/jux_in_game_manager.hpp"
 #include "game/runner/platform_node.hpp"
+#include "tests/game/runner/frame_times.hpp"
 #include "tests/game/runner/run_parts_fixture.hpp"
 #include "tests/support/world_fixture.hpp"
 
@@ -37,15 +38,8 @@ protected:
     }
 };
 
-class ObstacleTest : public testing_support::WorldTest, public ::testing::WithParamInterface<double> {
+class ObstacleTest : public runner_frame_times::AtFrameTime<testing_support::WorldTest> {
 protected:
-    engine::WorldConfig Config() const override {
-        engine::WorldConfig config = WorldTest::Config();
-        config.frameTime = GetParam();
-        return config;
-    }
-    int Frames(double seconds) const { return static_cast<int>(seconds / GetParam() + 0.5); }
-
     void SetUp() override {
         WorldTest::SetUp();
         auto tuning = std::make_shared<game::JuxInGameConfigCSV>();
@@ -103,12 +97,5 @@ protected:
     game::JuxInGameManager* manager = nullptr;
     TrackRunner* runner = nullptr;
 };
-
-inline std::string FrameTimeName(const ::testing::TestParamInfo<double>& info) {
-    return info.param > 1.0 / 45.0 ? "At30fps" : "At60fps";
-}
-
-#define OBSTACLE_FRAME_TIMES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(FrameTimes, Suite, ::testing::Values(1.0 / 60.0, 1.0 / 30.0), FrameTimeName)
 
 }  // namespace obstacle_test

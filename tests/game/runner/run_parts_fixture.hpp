@@ -14,6 +14,7 @@
 #include "engine/core/transform.hpp"
 #include "game/runner/in_game_manager.hpp"
 #include "game/runner/runner_controller.hpp"
+#include "tests/game/runner/frame_times.hpp"
 #include "tests/support/world_fixture.hpp"
 
 namespace runner_parts_test {
@@ -111,17 +112,10 @@ protected:
     double FrameTime() const override { return GetParam(); }
 };
 
-inline std::string FrameTimeName(const ::testing::TestParamInfo<double>& info) {
-    return info.param > 1.0 / 45.0 ? "At30fps" : "At60fps";
-}
-
 // Names a table case by its `name` field.
 template <class Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
 }
-
-#define RUN_PARTS_FRAME_TIMES(Suite) \
-    INSTANTIATE_TEST_SUITE_P(FrameTimes, Suite, ::testing::Values(1.0 / 60.0, 1.0 / 30.0), FrameTimeName)
 
 }  // namespace runner_parts_test

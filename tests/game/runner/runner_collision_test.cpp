@@ -42,7 +42,7 @@ protected:
     game::GameUIManager* hub = nullptr;
     CountingContinue* offer = nullptr;
 };
-HERO_FRAME_TIMES(HeroCollisionTest);
+RUNNER_FRAME_TIMES(HeroCollisionTest);
 
 TEST_P(HeroCollisionTest, ABlockAheadKillsByFrontCollisionAndOpensTheContinueOffer) {
     Block(10.0f);
@@ -66,7 +66,7 @@ struct FrontCase {
 };
 
 class HeroFrontalHitTest : public HeroCollisionTest {};
-HERO_FRAME_TIMES(HeroFrontalHitTest);
+RUNNER_FRAME_TIMES(HeroFrontalHitTest);
 
 TEST_P(HeroFrontalHitTest, WhatAFrontalHitDoesDependsOnTheObstacleAndTheHerosState) {
     const std::vector<FrontCase> cases = {

@@ -41,7 +41,7 @@ protected:
 
     engine::ScriptedInput* input = nullptr;
 };
-HERO_FRAME_TIMES(HeroMovementTest);
+RUNNER_FRAME_TIMES(HeroMovementTest);
 
 TEST_P(HeroMovementTest, TheSpeedGrowsWithDistanceFromTheInitialToTheFinalSpeed) {
     struct Case {

@@ -84,7 +84,7 @@ TEST_P(PickupReachTest, TakesWithinOnePointSixAndPullsOnlyCoinsWithinTenWhileThe
     }
 }
 
-HERO_FRAME_TIMES(PickupReachTest);
+RUNNER_FRAME_TIMES(PickupReachTest);
 
 class CoinRunTest : public PickupTest {};
 
@@ -106,7 +106,7 @@ TEST_P(CoinRunTest, ChainedCoinsPlayAtOneThenOnePointFiveUpwardsAndALateOneAtOne
     EXPECT_EQ(JuxInGameItem::m_items->size(), 0u) << "taken coins shrink away back to their pool";
 }
 
-HERO_FRAME_TIMES(CoinRunTest);
+RUNNER_FRAME_TIMES(CoinRunTest);
 
 class ItemEffectTest : public PickupTest {};
 
@@ -206,7 +206,7 @@ TEST_P(ItemEffectTest, TheBoardShowsWhileRiddenAndTheJetpackOverridesIt) {
     EXPECT_EQ(runner->movingType(), MOVING::FOOT) << "other ids do nothing";
 }
 
-HERO_FRAME_TIMES(ItemEffectTest);
+RUNNER_FRAME_TIMES(ItemEffectTest);
 
 }  // namespace
 }  // namespace hero_test

@@ -172,7 +172,7 @@ TEST_P(ItemTest, SceneryPlaysOnceAsTheRunnerNearsAtTheRunnersPace) {
     EXPECT_FALSE(trigger->isPlay) << "enabled again: ready to play again";
 }
 
-OBSTACLE_FRAME_TIMES(ItemTest);
+RUNNER_FRAME_TIMES(ItemTest);
 
 class MaterialBoxTest : public ObstacleTest {
 protected:
@@ -242,7 +242,7 @@ TEST_P(MaterialBoxTest, TheSparkleNeedsItsEffectAndRoomOnTheBox) {
     }
 }
 
-OBSTACLE_FRAME_TIMES(MaterialBoxTest);
+RUNNER_FRAME_TIMES(MaterialBoxTest);
 
 TEST_P(ItemTest, ALetterItemShowsOnlyItsLetterHiddenOnesIncluded) {
     GameObject* go = GameObject::Create("Letter");

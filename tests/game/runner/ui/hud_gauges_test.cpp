@@ -17,7 +17,6 @@
 #include "engine/ui/layout.hpp"
 #include "engine/ui/rect_transform.hpp"
 #include "game/core/thema_type.hpp"
-#include "game/data/load_data.hpp"
 #include "game/data/material_data_manager.hpp"
 #include "game/data/score_bonus_data_manager.hpp"
 #include "game/profile/inventory.hpp"
@@ -30,6 +29,8 @@
 #include "game/ui/popup/popup_animation.hpp"
 #include "game/ui/popup/ui_parts.hpp"
 #include "tests/game/core/prefs_fixture.hpp"
+#include "tests/game/data/run_table_load.hpp"
+#include "tests/game/runner/frame_times.hpp"
 
 namespace {
 
@@ -51,13 +52,7 @@ protected:
     void SetUp() override {
         PrefsTest::SetUp();
         engine::Resources::SetContentRoot(PELMO_CONTENT_DIR);
-        game::LoadData* loader = engine::GameObject::Create("LoadData")->AddComponent<game::LoadData>();
-        bool finished = false;
-        loader->StartLoadData(game::LoadData::ON_FINISH_LOADDATA::Free([&finished] { finished = true; }));
-        for (int i = 0; i < 10 && !finished; ++i) Step();
-        engine::Destroy(&loader->gameObject());
-        Step();
-        ASSERT_TRUE(finished);
+        ASSERT_TRUE(game_test::RunTableLoad([this] { Step(); }));
         game::Inventory::Instance();
         game::MyInfo::Instance();
     }
@@ -469,7 +464,6 @@ TEST_P(BossDisplayTest, TheHitPointsGoneDuringTheWarningAreNotCalled) {
     EXPECT_TRUE(warning.i_objBossScreenEffectUI->ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameTimes, BossDisplayTest, ::testing::Values(1.0 / 60.0, 1.0 / 30.0),
-                         [](const auto& param) { return param.param > 1.0 / 45.0 ? "At30fps" : "At60fps"; });
+RUNNER_FRAME_TIMES(BossDisplayTest);
 
 }  // namespace
