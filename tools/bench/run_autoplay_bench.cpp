@@ -11,23 +11,13 @@
 #include <memory>
 
 #include "app/pelmo_dash/autoplay.hpp"
-#include "engine/core/game_object.hpp"
-#include "engine/core/log.hpp"
-#include "engine/core/world.hpp"
 #include "engine/input/scripted_input.hpp"
-#include "engine/resource/resources.hpp"
 #include "engine/ui/canvas.hpp"
 #include "engine/ui/event_trigger.hpp"
 #include "engine/ui/graphic.hpp"
 #include "engine/ui/rect_transform.hpp"
-#include "game/data/jux_in_game_config.hpp"
-#include "game/data/thema_data_manager.hpp"
-#include "game/runner/dynamic_platform.hpp"
 #include "game/runner/jux_in_game_input_manager.hpp"
-#include "game/runner/jux_in_game_manager.hpp"
-#include "game/runner/jux_runner_controller.hpp"
-#include "game/runner/standin/test_platform_builder.hpp"
-#include "game/runner/track_scene.hpp"
+#include "tools/bench/bench_run.hpp"
 
 namespace {
 
@@ -42,16 +32,10 @@ double CpuSeconds() {
 }
 
 void BM_TenMinuteAutoplayRun(benchmark::State& state) {
-    engine::log_config::SetEcho(false);
     for (auto _ : state) {
         state.PauseTiming();
-        engine::WorldConfig config;
-        config.frameTime = 1.0 / 60.0;
-        config.captureLog = false;
+        const engine::WorldConfig config = bench_run::RunWorldConfig();
         engine::World world(config);
-        engine::Resources::SetContentRoot(PELMO_CONTENT_DIR);
-        game::ThemaDataManager::Instance().SetData(
-            "ThemaID,ThemaType,BackgroundName,LevelLimit\n3,BakeryTown,Track_A;Track_B;Track_C,1\n");
         auto tuning = std::make_shared<game::JuxInGameConfigCSV>();
         tuning->initSpeed = 12.0f;
         tuning->finalSpeed = 24.0f;
@@ -62,7 +46,6 @@ void BM_TenMinuteAutoplayRun(benchmark::State& state) {
         tuning->rollingDuration = 0.7f;
         tuning->jetpackJumpHeight = 7.0f;
         tuning->shiftingTime = 1.5f;
-        *game::JuxInGameConfig::config = tuning;
 
         engine::ScriptedInput& input = engine::ScriptedInput::Install();
         auto* canvas = engine::GameObject::Create("i_cvsInput");
@@ -75,23 +58,12 @@ void BM_TenMinuteAutoplayRun(benchmark::State& state) {
         area->AddComponent<engine::Image>();
         auto* trigger = area->AddComponent<engine::EventTrigger>();
 
-        auto* manager = engine::GameObject::Create("JuxInGameManager")->AddComponent<game::JuxInGameManager>();
-        auto* runner =
-            engine::GameObject::Create("Runner", &manager->transform())->AddComponent<game::JuxRunnerController>();
-        runner->BuildDefaultProbes();
-        runner->invincible = true;
-        manager->m_runner = engine::Ref<game::RunnerController>(runner);
-        auto* steering = runner->gameObject().AddComponent<game::JuxInGameInputManager>();
-        steering->runner = manager->m_runner;
-        steering->i_eventTrigger = engine::Ref<engine::EventTrigger>(trigger);
-        game::SetInGameTrack(game::TrackKind::Test);
-        game::DynamicPlatform* track = game::BuildTrack(manager->gameObject()).Get();
-        static_cast<game::TestPlatformBuilder*>(track->m_builder.Get())->layout =
-            game::TestTrackLayout::Parse(kBenchLayout, "bench");
-        world.Step();
-        manager->SetState(game::InGameManager::STATE::START_INGAME);
-        world.Step();
-        manager->SetState(game::InGameManager::STATE::PLAYING);
+        const bench_run::Run run = bench_run::StartRun(world, tuning, kBenchLayout, [trigger](bench_run::Run& r) {
+            auto* steering = r.runner->gameObject().AddComponent<game::JuxInGameInputManager>();
+            steering->runner = r.manager->m_runner;
+            steering->i_eventTrigger = engine::Ref<engine::EventTrigger>(trigger);
+        });
+        game::JuxRunnerController* runner = run.runner;
         world.Step();
         trigger->SetTriggerEnabled(true);
         app::Autoplay::Look look;

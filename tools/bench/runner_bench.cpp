@@ -10,17 +10,7 @@
 
 #include <memory>
 
-#include "engine/core/game_object.hpp"
-#include "engine/core/log.hpp"
-#include "engine/core/world.hpp"
-#include "engine/resource/resources.hpp"
-#include "game/data/jux_in_game_config.hpp"
-#include "game/data/thema_data_manager.hpp"
-#include "game/runner/dynamic_platform.hpp"
-#include "game/runner/jux_in_game_manager.hpp"
-#include "game/runner/jux_runner_controller.hpp"
-#include "game/runner/standin/test_platform_builder.hpp"
-#include "game/runner/track_scene.hpp"
+#include "tools/bench/bench_run.hpp"
 
 namespace {
 
@@ -28,14 +18,7 @@ constexpr const char* kDenseLayout =
     R"({"objects": [], "rows": {"template": "Ob_Block", "from": 40, "every": 10, "lanes": [-2, -1, 1, 2]}})";
 
 void BM_RunnerFrame(benchmark::State& state) {
-    engine::log_config::SetEcho(false);
-    engine::WorldConfig config;
-    config.frameTime = 1.0 / 60.0;
-    config.captureLog = false;
-    engine::World world(config);
-    engine::Resources::SetContentRoot(PELMO_CONTENT_DIR);
-    game::ThemaDataManager::Instance().SetData(
-        "ThemaID,ThemaType,BackgroundName,LevelLimit\n3,BakeryTown,Track_A;Track_B;Track_C,1\n");
+    engine::World world(bench_run::RunWorldConfig());
     auto tuning = std::make_shared<game::JuxInGameConfigCSV>();
     tuning->initSpeed = 20.0f;
     tuning->finalSpeed = 40.0f;
@@ -45,23 +28,9 @@ void BM_RunnerFrame(benchmark::State& state) {
     tuning->gravityScale = 40.0f;
     tuning->rollingDuration = 0.5f;
     tuning->jetpackJumpHeight = 6.0f;
-    *game::JuxInGameConfig::config = tuning;
-
-    auto* manager = engine::GameObject::Create("JuxInGameManager")->AddComponent<game::JuxInGameManager>();
-    auto* runner =
-        engine::GameObject::Create("Runner", &manager->transform())->AddComponent<game::JuxRunnerController>();
-    runner->BuildDefaultProbes();
-    // Frontal hits are harmless, so the hero runs for as long as the benchmark does.
-    runner->invincible = true;
-    manager->m_runner = engine::Ref<game::RunnerController>(runner);
-    game::SetInGameTrack(game::TrackKind::Test);
-    game::DynamicPlatform* track = game::BuildTrack(manager->gameObject()).Get();
-    static_cast<game::TestPlatformBuilder*>(track->m_builder.Get())->layout =
-        game::TestTrackLayout::Parse(kDenseLayout, "bench");
-    world.Step();
-    manager->SetState(game::InGameManager::STATE::START_INGAME);
-    world.Step();
-    manager->SetState(game::InGameManager::STATE::PLAYING);
+    const bench_run::Run run = bench_run::StartRun(world, tuning, kDenseLayout, [](bench_run::Run&) {});
+    game::JuxRunnerController* runner = run.runner;
+    game::DynamicPlatform* track = run.track;
     // Past the first lay-out, so the pools already hold what the run reuses.
     for (int i = 0; i < 600; ++i) world.Step();
 
